@@ -195,50 +195,75 @@ bool offered(const std::string &identifier)
     return identifier == "art/eo" || identifier == "art/ia" || identifier == "art/io";
 }
 
+// The voices as espeak-ng lists them, sorted; empty when it lists none. loggedWhy is the last
+// failure logged: one that stays is logged once, not at each ask.
+std::vector<VoiceEntry> listVoices(std::string &loggedWhy)
+{
+    std::vector<VoiceEntry> out;
+    const std::vector<espeaksynth::VoiceInfo> listed = espeaksynth::voices();
+    if (listed.empty()) {
+        std::string why = espeaksynth::error();
+        if (why.empty())
+            why = "espeak-ng lists none";
+        if (why != loggedWhy)
+            fw::systemLog(QStringLiteral("NSSpeechSynthesizerMBS: no voices: ")
+                + QString::fromStdString(why));
+        loggedWhy = why;
+    }
+    for (const espeaksynth::VoiceInfo &v : listed) {
+        // MBROLA voices need data that is rarely installed; they would only fail to speak.
+        if (v.identifier.rfind("mb/", 0) == 0 || v.language.empty() || !offered(v.identifier))
+            continue;
+        VoiceEntry e;
+        e.synthesisVoice = v.identifier;
+        QString id = QString::fromStdString(v.identifier);
+        id.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('.'), QLatin1Char('_'));
+        e.attributes.Identifier = QStringLiteral("com.apple.voice.premium.")
+            + identifierTag(v.language) + QLatin1Char('.') + id;
+        // espeak-ng names a voice after its language and accent, in English ("English
+        // (Caribbean)"); one name ends in a blank.
+        e.attributes.Name = QString::fromStdString(v.name).trimmed();
+        const auto tag = languageTags().find(v.identifier);
+        e.attributes.Language = tag != languageTags().end() ? QString::fromLatin1(tag->second)
+                                                            : identifierTag(v.language);
+        e.attributes.LocaleIdentifier
+            = QString(e.attributes.Language).replace(QLatin1Char('-'), QLatin1Char('_'));
+        e.attributes.Gender = v.gender == 1 ? QStringLiteral("VoiceGenderMale")
+            : v.gender == 2                 ? QStringLiteral("VoiceGenderFemale")
+                                            : QStringLiteral("VoiceGenderNeuter");
+        out.push_back(std::move(e));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const VoiceEntry &a, const VoiceEntry &b) {
+        const int c
+            = QString::compare(a.attributes.Language, b.attributes.Language, Qt::CaseInsensitive);
+        if (c != 0)
+            return c < 0;
+        return QString::compare(a.attributes.Name, b.attributes.Name, Qt::CaseInsensitive) < 0;
+    });
+    return out;
+}
+
+// Listed at the first call that finds voices, then kept: a listing that found none (the lister
+// could not start just then) is asked again at the next call.
 const std::vector<VoiceEntry> &installedVoices()
 {
-    static const std::vector<VoiceEntry> list = [] {
-        std::vector<VoiceEntry> out;
-        const std::vector<espeaksynth::VoiceInfo> listed = espeaksynth::voices();
-        if (listed.empty()) {
-            const std::string why = espeaksynth::error();
-            fw::systemLog(QStringLiteral("NSSpeechSynthesizerMBS: no voices: ")
-                + QString::fromStdString(why.empty() ? "espeak-ng lists none" : why));
-        }
-        for (const espeaksynth::VoiceInfo &v : listed) {
-            // MBROLA voices need data that is rarely installed; they would only fail to speak.
-            if (v.identifier.rfind("mb/", 0) == 0 || v.language.empty() || !offered(v.identifier))
-                continue;
-            VoiceEntry e;
-            e.synthesisVoice = v.identifier;
-            QString id = QString::fromStdString(v.identifier);
-            id.replace(QLatin1Char('/'), QLatin1Char('_'))
-                .replace(QLatin1Char('.'), QLatin1Char('_'));
-            e.attributes.Identifier = QStringLiteral("com.apple.voice.premium.")
-                + identifierTag(v.language) + QLatin1Char('.') + id;
-            // espeak-ng names a voice after its language and accent, in English ("English
-            // (Caribbean)"); one name ends in a blank.
-            e.attributes.Name = QString::fromStdString(v.name).trimmed();
-            const auto tag = languageTags().find(v.identifier);
-            e.attributes.Language = tag != languageTags().end() ? QString::fromLatin1(tag->second)
-                                                                : identifierTag(v.language);
-            e.attributes.LocaleIdentifier
-                = QString(e.attributes.Language).replace(QLatin1Char('-'), QLatin1Char('_'));
-            e.attributes.Gender = v.gender == 1 ? QStringLiteral("VoiceGenderMale")
-                : v.gender == 2                 ? QStringLiteral("VoiceGenderFemale")
-                                                : QStringLiteral("VoiceGenderNeuter");
-            out.push_back(std::move(e));
-        }
-        std::stable_sort(out.begin(), out.end(), [](const VoiceEntry &a, const VoiceEntry &b) {
-            const int c = QString::compare(
-                a.attributes.Language, b.attributes.Language, Qt::CaseInsensitive);
-            if (c != 0)
-                return c < 0;
-            return QString::compare(a.attributes.Name, b.attributes.Name, Qt::CaseInsensitive) < 0;
-        });
-        return out;
-    }();
-    return list;
+    static const std::vector<VoiceEntry> none;
+    static std::vector<VoiceEntry> listed;
+    static std::atomic<bool> have { false };
+    static std::mutex filling;
+    static std::string loggedWhy;
+    if (have.load(std::memory_order_acquire))
+        return listed;
+    std::lock_guard lock(filling);
+    if (!have.load(std::memory_order_relaxed)) {
+        std::vector<VoiceEntry> out = listVoices(loggedWhy);
+        if (out.empty())
+            return none;
+        // Never changed again: a reference handed out stays good.
+        listed = std::move(out);
+        have.store(true, std::memory_order_release);
+    }
+    return listed;
 }
 
 // What espeak-ng is asked to say for text in the voice at the rate, as it comes.

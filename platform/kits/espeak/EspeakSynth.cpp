@@ -443,47 +443,34 @@ std::optional<int> reap(pid_t pid, std::chrono::steady_clock::time_point until)
     return std::nullopt;
 }
 
-// The listing, made once a process; why it failed when it did.
-struct Listed
+// The listing of this process.
+ListingOnce &listing()
 {
-    std::once_flag once;
-    bool ok = false;
-    VoiceListing listing;
-    std::string problem;
-};
-Listed &listed()
-{
-    static Listed l;
-    return l;
+    static ListingOnce once([](VoiceListing &listing, std::string &why, bool &started) {
+        const std::string lister = voiceListerPath();
+        if (lister.empty()) {
+            started = true;  // nothing to try again
+            why = "the voice lister cannot be found";
+            return false;
+        }
+        if (!runVoiceLister({ lister }, kListerBound, listing, why, &started)) {
+            why = "the voices cannot be listed: " + why;
+            return false;
+        }
+        return true;
+    });
+    return once;
 }
 
-const Listed &listOnce()
+ListingOnce::Outcome listOnce()
 {
-    Listed &l = listed();
-    std::call_once(l.once, [&] {
-        try {
-            const std::string lister = voiceListerPath();
-            if (lister.empty()) {
-                l.problem = "the voice lister cannot be found";
-                return;
-            }
-            std::string why;
-            l.ok = runVoiceLister({ lister }, kListerBound, l.listing, why);
-            if (!l.ok) {
-                l.listing = {};
-                l.problem = "the voices cannot be listed: " + why;
-                return;
-            }
-            // The same library and data as this process's: the rate it reports is the one a
-            // synthesis here runs at, known without opening espeak-ng here.
-            int none = 0;
-            knownRate.compare_exchange_strong(none, l.listing.sampleRate);
-        } catch (const std::exception &e) {
-            l.ok = false;
-            l.listing = {};
-            l.problem = std::string("the voices cannot be listed: ") + e.what();
-        }
-    });
+    ListingOnce::Outcome l = listing().get();
+    if (l.ok) {
+        // The same library and data as this process's: the rate it reports is the one a
+        // synthesis here runs at, known without opening espeak-ng here.
+        int none = 0;
+        knownRate.compare_exchange_strong(none, l.listing.sampleRate);
+    }
     return l;
 }
 
@@ -543,9 +530,11 @@ bool parseVoiceListing(const std::string &text, VoiceListing &listing, std::stri
 }
 
 bool runVoiceLister(const std::vector<std::string> &argv, std::chrono::milliseconds bound,
-    VoiceListing &listing, std::string &why)
+    VoiceListing &listing, std::string &why, bool *started)
 {
     listing = {};
+    if (started)
+        *started = false;
     if (argv.empty()) {
         why = "no voice lister";
         return false;
@@ -586,6 +575,8 @@ bool runVoiceLister(const std::vector<std::string> &argv, std::chrono::milliseco
         why = "cannot start " + argv[0] + " (" + std::strerror(spawned) + ")";
         return false;
     }
+    if (started)
+        *started = true;
     const auto until = std::chrono::steady_clock::now() + bound;
     std::string text;
     bool timedOut = false;
@@ -633,6 +624,36 @@ bool runVoiceLister(const std::vector<std::string> &argv, std::chrono::milliseco
     return true;
 }
 
+ListingOnce::ListingOnce(Run run)
+    : run_(std::move(run))
+{ }
+
+ListingOnce::Outcome ListingOnce::get()
+{
+    std::lock_guard lock(mutex_);
+    if (kept_)
+        return outcome_;
+    Outcome made;
+    bool started = false;
+    try {
+        made.ok = run_(made.listing, made.problem, started);
+    } catch (const std::exception &e) {
+        made.ok = false;
+        made.problem = std::string("the voices cannot be listed: ") + e.what();
+        started = true;
+    }
+    if (!made.ok)
+        made.listing = {};
+    else
+        made.problem.clear();
+    // A lister that never ran says nothing of the next try: the process table may have been
+    // full, or the environment being changed as the lister started.
+    kept_ = made.ok || started;
+    if (kept_)
+        outcome_ = made;
+    return made;
+}
+
 std::string voiceListerPath()
 {
     Dl_info info {};
@@ -649,10 +670,10 @@ std::vector<VoiceInfo> voices()
 {
     // Listed once a process: the engines ask for the list several times while the program
     // starts, and the installed voices do not change meanwhile.
-    const Listed &l = listOnce();
+    ListingOnce::Outcome l = listOnce();
     if (!l.ok)
         lastError = l.problem;
-    return l.listing.voices;
+    return std::move(l.listing.voices);
 }
 
 int sampleRate()

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,9 @@ LECTAVO_ESPEAK_API int sampleRate();
 // The voices espeak-ng offers, listed once a process by the voice lister, a helper program
 // (espeak-ng reads every voice file for a listing, and opening it here would map its sound
 // libraries for good); empty when espeak-ng is missing or the lister fails, hangs or writes no
-// listing: error() then says why, at each call. May block for the listing (bounded); any
-// thread.
+// listing: error() then says why, at each call. A lister that could not be started at all (no
+// process to be had just then) is tried again at the next call. May block for the listing
+// (bounded); any thread.
 LECTAVO_ESPEAK_API std::vector<VoiceInfo> voices();
 
 // Opens espeak-ng in this process now, unless it is open: what the first synthesis would do
@@ -96,9 +98,34 @@ LECTAVO_ESPEAK_API bool parseVoiceListing(
 // Runs argv (argv[0] a path; no shell; stdin from /dev/null) and reads its listing, waiting at
 // most bound, after which the program is killed. false, with why, when it could not be
 // started, ended with a failure, was killed or wrote no listing; listing is then empty.
-// Blocks the calling thread.
+// started, when given, tells whether the program ran at all. Blocks the calling thread.
 LECTAVO_ESPEAK_API bool runVoiceLister(const std::vector<std::string> &argv,
-    std::chrono::milliseconds bound, VoiceListing &listing, std::string &why);
+    std::chrono::milliseconds bound, VoiceListing &listing, std::string &why,
+    bool *started = nullptr);
+
+// A listing made once: what run gave, or the failure of a lister that ran, is kept for good (a
+// lister that ran and failed fails again, and one that hangs costs its bound each time); a
+// lister that could not be started is run again at the next get(). Any thread.
+class LECTAVO_ESPEAK_API ListingOnce
+{
+public:
+    // Fills listing, or why; started as runVoiceLister sets it.
+    using Run = std::function<bool(VoiceListing &listing, std::string &why, bool &started)>;
+    struct Outcome
+    {
+        bool ok = false;
+        VoiceListing listing;
+        std::string problem;  // why it failed, when it did
+    };
+    explicit ListingOnce(Run run);
+    Outcome get();
+
+private:
+    Run run_;
+    std::mutex mutex_;
+    bool kept_ = false;
+    Outcome outcome_;
+};
 
 // The voice lister this library runs: helpers/lectavo-espeak-voices beside it, in the build
 // tree as installed; "" when this library's own place cannot be had.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -210,9 +211,11 @@ TEST_F(FakeListers, AListerThatFailsOrWritesNoListingGivesNoVoicesAndSaysWhy)
         const std::string path = lister("lister", c.body);
         espeaksynth::VoiceListing listing;
         std::string why;
-        EXPECT_FALSE(espeaksynth::runVoiceLister({ path }, 20s, listing, why));
+        bool started = false;
+        EXPECT_FALSE(espeaksynth::runVoiceLister({ path }, 20s, listing, why, &started));
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
         EXPECT_TRUE(listing.voices.empty());
+        EXPECT_TRUE(started);
     }
     // The same lister with the whole listing is read: the cases above fail for their reason.
     espeaksynth::VoiceListing listing;
@@ -227,10 +230,60 @@ TEST_F(FakeListers, AListerThatCannotBeStartedGivesNoVoices)
     espeaksynth::VoiceListing listing;
     std::string why;
     const std::string missing = (folder_ / "missing").string();
-    EXPECT_FALSE(espeaksynth::runVoiceLister({ missing }, 20s, listing, why));
+    bool started = true;
+    EXPECT_FALSE(espeaksynth::runVoiceLister({ missing }, 20s, listing, why, &started));
     EXPECT_NE(why.find("cannot start"), std::string::npos) << why;
+    EXPECT_FALSE(started);
     EXPECT_FALSE(espeaksynth::runVoiceLister({}, 20s, listing, why));
     EXPECT_TRUE(listing.voices.empty());
+}
+
+// A listing is made once a process; only a lister that could not be started (the process table
+// full, the environment being changed as it started) is run again at the next ask.
+TEST(ListingOnceTest, OnlyAListerThatNeverRanIsRunAgain)
+{
+    enum Step { Lists, FailsAfterRunning, CannotStart, Throws };
+    const struct
+    {
+        const char *what;
+        std::vector<Step> steps;  // what each run does, in turn
+        std::vector<bool> ok;  // what each of as many gets reports
+        int runs;  // how many runs those gets made
+    } cases[] = {
+        { "listed", { Lists }, { true, true, true }, 1 },
+        { "failed after running", { FailsAfterRunning, Lists }, { false, false, false }, 1 },
+        { "could not start, then listed", { CannotStart, CannotStart, Lists },
+            { false, false, true, true }, 3 },
+        { "threw", { Throws, Lists }, { false, false }, 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int runs = 0;
+        espeaksynth::ListingOnce once(
+            [&](espeaksynth::VoiceListing &listing, std::string &why, bool &started) {
+                const Step step = c.steps.at(std::min<std::size_t>(runs, c.steps.size() - 1));
+                ++runs;
+                started = step != CannotStart;
+                if (step == Throws)
+                    throw std::runtime_error("no memory");
+                if (step != Lists) {
+                    listing.voices.push_back({});  // a part listing is not kept
+                    why = "it failed";
+                    return false;
+                }
+                listing.sampleRate = 22050;
+                listing.voices.push_back({ "Swedish", "gmq/sv", "sv", 2 });
+                return true;
+            });
+        for (std::size_t i = 0; i < c.ok.size(); ++i) {
+            SCOPED_TRACE(i);
+            const espeaksynth::ListingOnce::Outcome got = once.get();
+            EXPECT_EQ(got.ok, c.ok[i]);
+            EXPECT_EQ(got.listing.voices.size(), got.ok ? 1u : 0u);
+            EXPECT_EQ(got.problem.empty(), got.ok) << got.problem;
+        }
+        EXPECT_EQ(runs, c.runs);
+    }
 }
 
 TEST_F(FakeListers, ItsArgumentsReachItAsTheyAreWithNoShell)
