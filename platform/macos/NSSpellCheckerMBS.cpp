@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -248,6 +249,9 @@ bool forEachWord(const QString &text, qsizetype from, qsizetype to, Known known,
     }
     return true;
 }
+
+// How many words' verdicts one check of a text keeps: enough for the vocabulary of a book.
+constexpr qsizetype kVerdictsKept = 200'000;
 
 bool hasDigit(QStringView word)
 {
@@ -731,9 +735,22 @@ std::optional<std::vector<NSTextCheckingResult>> NSSpellCheckerMBS::checkString(
         const auto known = [&](qsizetype at, qsizetype length) {
             return knownWithDots(*dictionary, text.mid(at, length));
         };
+        // A long text repeats its words: each is asked of the dictionary once a call. The
+        // verdicts are kept for a bounded number of words, the text's own views as keys.
+        QHash<QStringView, bool> verdicts;
         forEachWord(text, from, to, known, [&](qsizetype at, qsizetype length) {
-            const QString word = text.mid(at, length);
-            if (!hasDigit(word) && !isAccepted(*dictionary, word))
+            const QStringView view = QStringView(text).mid(at, length);
+            const auto seen = verdicts.constFind(view);
+            bool misspelt = false;
+            if (seen != verdicts.constEnd()) {
+                misspelt = *seen;
+            } else {
+                const QString word = view.toString();
+                misspelt = !hasDigit(word) && !isAccepted(*dictionary, word);
+                if (verdicts.size() < kVerdictsKept)
+                    verdicts.insert(view, misspelt);
+            }
+            if (misspelt)
                 results.push_back({ 2, { at, length } });
             return true;
         });

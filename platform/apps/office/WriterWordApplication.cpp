@@ -54,7 +54,6 @@
 #include <com/sun/star/util/XModifyListener.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/implbase1.hxx>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <rtl/process.h>
@@ -274,9 +273,9 @@ struct WriterWordApplication::Impl
         std::uint64_t changes = 0;
         QString language;  // the errors are of this language's
         std::vector<qsizetype> starts;
-        // Where each piece read begins: a cursor there (which the office keeps in place as the
-        // text changes) and its document position, so that an error far on is reached from
-        // the nearest one instead of from the part.
+        // Places reached in the document: a cursor there (which the office keeps in place as
+        // the text changes) and its document position, so that an error far on is reached
+        // from the nearest one instead of from the part.
         std::vector<std::pair<qsizetype, Reference<css::text::XTextCursor>>> pieces;
     };
     ErrorIndex errorIndex;
@@ -782,57 +781,19 @@ bool WriterWordApplication::Impl::indexErrors()
     errorIndex = {};
     errorIndex.changes = changes->changes();
     errorIndex.language = language;
-    // Pieces of the plain text as far as the office moves a cursor in one call, a paragraph
-    // break one character as in the mirror. Each is checked up to its last blank, so that no
-    // word is cut, while the next is read; the rest goes with the next piece.
-    const auto check = [this, language](QString piece, qsizetype at) {
-        std::vector<qsizetype> found;
-        // A checker that cannot tell finds no errors, as in a whole document.
-        const auto errors = mirror.spelling.errors(piece, language);
-        for (const docapps::Span &error : errors.value_or(std::vector<docapps::Span>()))
-            found.push_back(at + error.start);
-        return found;
-    };
-    std::future<std::vector<qsizetype>> checking;
-    const auto take = [&] {
-        if (!checking.valid())
-            return;
-        const auto found = checking.get();
-        errorIndex.starts.insert(errorIndex.starts.end(), found.begin(), found.end());
-    };
+    // The plain text whole in one call (a paragraph break one character, as in the mirror):
+    // the office copies it at once, where moving a cursor over it steps each character. The
+    // places to reach an error from are found as errors are reached (placeAround).
     auto cursor = text->createTextCursor();
     cursor->gotoStart(false);
-    qsizetype offset = 0;
-    QString rest;
-    while (true) {
-        errorIndex.pieces.emplace_back(
-            offset, text->createTextCursorByRange(Reference<css::text::XTextRange>(cursor.get())));
-        const bool more = cursor->goRight(0x7FFF, true);
-        if (!more)
-            cursor->gotoEnd(true);
-        const QString read = toQString(cursor->getString());
-        QString piece = rest + read;
-        const qsizetype pieceAt = offset - rest.size();
-        qsizetype cut = piece.size();
-        if (more) {
-            cut = 0;
-            for (qsizetype i = piece.size(); i > 0; --i) {
-                if (piece.at(i - 1).isSpace()) {
-                    cut = i;
-                    break;
-                }
-            }
-        }
-        rest = piece.mid(cut);
-        piece.truncate(cut);
-        take();
-        checking = std::async(std::launch::async, check, std::move(piece), pieceAt);
-        offset += read.size();
-        if (!more || read.isEmpty())
-            break;
-        cursor->collapseToEnd();
-    }
-    take();
+    errorIndex.pieces.emplace_back(
+        0, text->createTextCursorByRange(Reference<css::text::XTextRange>(cursor.get())));
+    cursor->gotoEnd(true);
+    const QString all = toQString(cursor->getString());
+    // A checker that cannot tell finds no errors, as in a whole document.
+    const auto errors = mirror.spelling.errors(all, language);
+    for (const docapps::Span &error : errors.value_or(std::vector<docapps::Span>()))
+        errorIndex.starts.push_back(error.start);
     errorIndex.valid = true;
     return true;
 }
@@ -940,6 +901,16 @@ void WriterWordApplication::Impl::placeAround(std::optional<qsizetype> at)
         }
         anchor->gotoRange(place, false);
         move(anchor, *at - nearest);
+        // The next error further on is reached from here, not from further back.
+        if (errorIndex.valid && changes.is() && errorIndex.changes == changes->changes()
+            && *at - nearest > 0) {
+            auto &pieces = errorIndex.pieces;
+            const auto after = std::upper_bound(
+                pieces.begin(), pieces.end(), *at, [](qsizetype position, const auto &piece) {
+                    return position < piece.first;
+                });
+            pieces.emplace(after, *at, text->createTextCursorByRange(anchor->getStart()));
+        }
         from = text->createTextCursorByRange(anchor->getStart());
         to = text->createTextCursorByRange(anchor->getStart());
     } else {

@@ -131,6 +131,25 @@ TEST_F(SpellCheckerTest, TheFirstMisspeltWordIsFoundAndEveryOneListed)
     EXPECT_EQ(words, QStringList({ "teh", "wondreful" }));
 }
 
+// A long text repeats its words: each place of a word gets the word's verdict, misspelt or not,
+// however often and in whatever letter case it comes.
+TEST_F(SpellCheckerTest, AWordRepeatedThroughALongTextIsJudgedAtEachPlace)
+{
+    auto spell = checker();
+    QString text;
+    QStringList expected;
+    for (int i = 0; i < 2000; ++i) {
+        text += QStringLiteral("teh colour of Teh sky is wondreful, teh 3teh ");
+        expected.append({ "teh", "Teh", "wondreful", "teh" });
+    }
+    const auto all = spell->checkString(text, { 0, text.size() });
+    ASSERT_TRUE(all.has_value());
+    QStringList words;
+    for (const auto &result : *all)
+        words.append(text.mid(result.range.location, result.range.length));
+    EXPECT_EQ(words, expected);
+}
+
 // A word the dictionary lists with its dots ("t.ex.", "e.g.") is one correct word, also where
 // its last dot ends the sentence; every other run of words and dots is split at the dots as
 // before, so a misspelling beside a dot is still found and one known word ("end.") is no
