@@ -302,6 +302,10 @@ struct WriterWordApplication::Impl
     // has no earlier colour of (a mark an earlier run of the program made), is the model's
     // form of Writer's automatic colour, and goes back as that.
     bool blackIsAutomatic = false;
+    // A call that gives the whole document one value at an insertion point (the font steps,
+    // Set Font, the colour), run on a part: the value the part got goes to the whole text.
+    enum class WholeStep { Size, Font, Spacing, Colour, LineSpacing, SpaceAfter };
+    std::optional<WholeStep> spreading;
 
     ~Impl();
     bool attach();
@@ -336,6 +340,9 @@ struct WriterWordApplication::Impl
     void push(const QString &oldText, const std::vector<CharFormat> &oldFormats,
         const std::vector<ParagraphFormat> &oldParagraphs, qsizetype oldStart, qsizetype oldEnd,
         qsizetype oldUndoDepth);
+    // The whole text given the one value of step that the part holds throughout; false (and
+    // nothing written) when the part does not hold one value.
+    bool spreadToWhole(WholeStep step);
     Reference<css::text::XTextCursor> cursorAt(qsizetype start, qsizetype end);
     void moveSelected(docapps::Span to, bool nearby);
     CharFormat charFormatOf(const Sequence<Any> &values, RawFormat &raw) const;
@@ -1134,6 +1141,15 @@ void WriterWordApplication::Impl::push(const QString &oldText,
             c.font = is.font;
         if (is.spacing != was.spacing)
             c.spacing = sal_Int16(std::lround(is.spacing / pointsPerMm100));
+        // Written to the whole text below, not run by run.
+        if (spreading == WholeStep::Size)
+            c.size.reset();
+        else if (spreading == WholeStep::Font)
+            c.font.reset();
+        else if (spreading == WholeStep::Spacing)
+            c.spacing.reset();
+        else if (spreading == WholeStep::Colour)
+            c.colour.reset();
         if (c.size || c.font || c.spacing)
             visible = true;
         if (!c.any())
@@ -1152,7 +1168,9 @@ void WriterWordApplication::Impl::push(const QString &oldText,
             if (i < length && now.at(i) != QLatin1Char('\r'))
                 continue;
             const ParagraphFormat &is = doc.paragraphFormat(index);
-            const bool changed = textChanged || index >= qsizetype(oldParagraphs.size())
+            const bool spread
+                = spreading == WholeStep::LineSpacing || spreading == WholeStep::SpaceAfter;
+            const bool changed = textChanged || spread || index >= qsizetype(oldParagraphs.size())
                 ? false
                 : !(is == oldParagraphs[std::size_t(index)]);
             if (changed) {
@@ -1169,7 +1187,9 @@ void WriterWordApplication::Impl::push(const QString &oldText,
     }
     const bool selectionChanged
         = mirror.selectionStart != oldStart || mirror.selectionEnd != oldEnd;
-    if (!textChanged && runs.empty() && paragraphRuns.empty() && !selectionChanged)
+    if (spreading)
+        visible = true;
+    if (!textChanged && runs.empty() && paragraphRuns.empty() && !selectionChanged && !spreading)
         return;
 
     // Told of every change, the mirror knows the modified state; else it is asked.
@@ -1294,6 +1314,13 @@ void WriterWordApplication::Impl::push(const QString &oldText,
             Any(spacing) };
         target->setPropertyValues(paragraphPropertyNames(), Sequence<Any>(values, 2));
     }
+    if (spreading && !spreadToWhole(*spreading)) {
+        fw::systemLog(QStringLiteral(
+            "Office: a change of the whole document left its part with more than one value; "
+            "the document is left as it was"));
+        // The mirror has the change; it is read again from the document.
+        known = false;
+    }
     if (selectionChanged || (textChanged && !selectionOutside)) {
         moveSelected(newSelection, nearby);
         selectionSupplier->select(Any(Reference<css::text::XTextRange>(selected.get())));
@@ -1312,6 +1339,78 @@ void WriterWordApplication::Impl::push(const QString &oldText,
     lastString = text->getString();
     lastModified = modifiable.is() && modifiable->isModified();
     lastUndoTitles = undo.is() ? undo->getAllUndoActionTitles() : Sequence<OUString>();
+}
+
+bool WriterWordApplication::Impl::spreadToWhole(WholeStep step)
+{
+    auto &doc = mirror.document;
+    const qsizetype length = writerLength();
+    Any value;
+    const char *name = nullptr;
+    if (step == WholeStep::LineSpacing || step == WholeStep::SpaceAfter) {
+        const qsizetype paragraphs = doc.text().count(QLatin1Char('\r'));
+        const ParagraphFormat first = doc.paragraphFormat(0);
+        for (qsizetype p = 1; p < paragraphs; ++p) {
+            const ParagraphFormat &is = doc.paragraphFormat(p);
+            if (step == WholeStep::LineSpacing ? is.lineSpacing != first.lineSpacing
+                                               : is.spaceAfter != first.spaceAfter)
+                return false;
+        }
+        if (step == WholeStep::LineSpacing) {
+            css::style::LineSpacing spacing;
+            spacing.Mode = css::style::LineSpacingMode::PROP;
+            spacing.Height = sal_Int16(std::lround(first.lineSpacing / 12 * 100));
+            name = "ParaLineSpacing";
+            value <<= spacing;
+        } else {
+            name = "ParaBottomMargin";
+            value <<= sal_Int32(std::lround(first.spaceAfter / pointsPerMm100));
+        }
+    } else {
+        if (length == 0)
+            return true;
+        const CharFormat &first = doc.format(0);
+        for (qsizetype i = 1; i < length; ++i) {
+            const CharFormat &is = doc.format(i);
+            const bool same = step == WholeStep::Size ? is.size == first.size
+                : step == WholeStep::Font             ? is.font == first.font
+                : step == WholeStep::Spacing          ? is.spacing == first.spacing
+                                                      : is.colour == first.colour;
+            if (!same)
+                return false;
+        }
+        switch (step) {
+        case WholeStep::Size:
+            name = "CharHeight";
+            value <<= float(first.size);
+            break;
+        case WholeStep::Font:
+            name = "CharFontName";
+            value <<= toOUString(first.font);
+            break;
+        case WholeStep::Spacing:
+            name = "CharKerning";
+            value <<= sal_Int16(std::lround(first.spacing / pointsPerMm100));
+            break;
+        default: {
+            // The user's colour now: what the reading coloured before is its own no more.
+            colourBefore.clear();
+            const Rgb &c = first.colour;
+            const sal_Int32 raw
+                = sal_Int32(((c.red >> 8) << 16) | ((c.green >> 8) << 8) | (c.blue >> 8));
+            writtenColours.insert(raw, c);
+            name = "CharColor";
+            value <<= raw;
+            break;
+        }
+        }
+    }
+    const auto all = text->createTextCursor();
+    all->gotoStart(false);
+    all->gotoEnd(true);
+    Reference<css::beans::XPropertySet>(all, UNO_QUERY_THROW)
+        ->setPropertyValue(OUString::createFromAscii(name), value);
+    return true;
 }
 
 WriterWordApplication::WriterWordApplication(std::shared_ptr<OfficeConnection> connection)
@@ -1437,6 +1536,41 @@ bool needsOnlyPart(const QString &handler, const QStringList *lines)
     return name.startsWith(QLatin1String("undolasthighlightset")) || local.contains(name);
 }
 
+// A call that gives the whole document one value when the selection is an insertion point:
+// the font steps, Set Font, and the colour script (every other line of which stays with the
+// selection).
+std::optional<WriterWordApplication::Impl::WholeStep> wholeStepOf(
+    const QString &handler, const QStringList *lines)
+{
+    using Step = WriterWordApplication::Impl::WholeStep;
+    if (lines) {
+        bool whole = false;
+        bool coloured = false;
+        for (const QString &line : *lines) {
+            const QString l = line.trimmed();
+            if (l == QLatin1String("set myRange to text object of active document"))
+                whole = true;
+            else if (l.startsWith(QLatin1String("set color of font object of myRange to ")))
+                coloured = true;
+            else if (l.contains(QLatin1String("active document"))
+                || l.contains(QLatin1String("myRange")))
+                return std::nullopt;
+        }
+        if (whole && coloured)
+            return Step::Colour;
+        return std::nullopt;
+    }
+    static const QHash<QString, Step> steps { { QStringLiteral("decreasefont"), Step::Size },
+        { QStringLiteral("increasefont"), Step::Size }, { QStringLiteral("setfont"), Step::Font },
+        { QStringLiteral("increasecharacterspacing"), Step::Spacing },
+        { QStringLiteral("increaselinespacing"), Step::LineSpacing },
+        { QStringLiteral("increaseparagraphspacing"), Step::SpaceAfter } };
+    const auto it = steps.constFind(handler.toLower());
+    if (it == steps.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
 // A one-off script over the whole document's spelling errors that reaches the document only
 // through the errors it names (their count, an error's text, its selection, its change): the
 // number of the error it names, 0 when it only counts them. In a long document the errors are
@@ -1515,12 +1649,19 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
 {
     const std::optional<qlonglong> spellingError = spellingErrorScript(lines);
     d.mirror.errorsAround.reset();
+    d.spreading.reset();
     if (const QString language = WriterWordApplication::checkingLanguage(); !language.isEmpty())
         d.mirror.documentLanguage = language;
     try {
         if (!d.attach())
             notRunning();
-        d.pull(!spellingError && !givenSpan && !needsOnlyPart(handler, lines));
+        const auto step = wholeStepOf(handler, lines);
+        d.pull(!spellingError && !givenSpan && !step && !needsOnlyPart(handler, lines));
+        // At an insertion point in a part, the call sets the part; the whole text follows.
+        if (step && !d.whole
+            && d.mirror.selectionKind == docapps::WordApplication::SelectionKind::Text
+            && d.mirror.selectionStart == d.mirror.selectionEnd)
+            d.spreading = step;
         // A span the caller gives (a mark's, to give its colour back): the part is placed
         // around it.
         if (givenSpan && !d.whole) {
@@ -1604,6 +1745,9 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
     const qsizetype end = d.mirror.selectionEnd;
     const qsizetype depth = doc.undoDepth();
     auto writeBack = [&] {
+        const auto spreadDone = qScopeGuard([&] {
+            d.spreading.reset();
+        });
         d.mirror.errorsAround.reset();
         if (givenSpan)
             *givenSpan = givenArguments;

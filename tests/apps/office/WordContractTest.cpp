@@ -347,6 +347,61 @@ TYPED_TEST(WordContractTest, FontAndSpacingChangeTheWholeDocumentWithNoSelection
     EXPECT_EQ(this->driver->format(4).size, 12);
 }
 
+// The same far into a long document, which Writer's mirror holds only a part of: with no
+// selection each step and the colour reach the whole document, from its first character to its
+// last, the paragraphs far before the caret included; a selection still limits the change.
+TYPED_TEST(WordContractTest, FontAndSpacingChangeAllOfALongDocumentWithNoSelection)
+{
+    OPEN_OR_SKIP(longText());
+    const qsizetype caret = longParagraphStart(200) + 3;
+    const qsizetype last = longText().size() - 1;
+    // A size of the user's own far before the caret: the step gives the whole text one size.
+    this->driver->setFontSize({ 0, 40 }, 20);
+    this->driver->select(caret, caret);
+    const qsizetype places[] = { 0, 39, longParagraphStart(100), caret, last };
+    const int paragraphs[] = { 0, 100, 200, officetest::longParagraphs - 1 };
+    this->call(QStringLiteral("increasefont"));
+    if constexpr (std::is_same_v<TypeParam, WriterSide>) {
+        EXPECT_LT(this->driver->model().document.size(), longText().size() / 4);
+    }
+    for (const qsizetype at : places)
+        EXPECT_EQ(this->driver->format(at).size, 14) << at;
+    this->call(QStringLiteral("setfont"),
+        { macos::NSAppleEventDescriptorMBS::descriptorWithString(QStringLiteral("DejaVu Sans")) });
+    this->call(QStringLiteral("increasecharacterspacing"));
+    this->call(QStringLiteral("increaselinespacing"));
+    this->call(QStringLiteral("increaseparagraphspacing"));
+    const auto [text, error] = this->script(
+        { tell, QStringLiteral("if selection type of selection is selection normal then"),
+            QStringLiteral("set color of font object of selection to ({0, 0, 65535} as RGB color)"),
+            QStringLiteral("return"),
+            QStringLiteral("else if selection type of selection is selection ip then"),
+            QStringLiteral("set myRange to text object of active document"),
+            QStringLiteral("set color of font object of myRange to ({0, 0, 65535} as RGB color)"),
+            QStringLiteral("return"), QStringLiteral("end if"), QStringLiteral("end tell") });
+    EXPECT_EQ(error, 0) << text.toStdString();
+    for (const qsizetype at : places) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(this->driver->format(at).font, QStringLiteral("DejaVu Sans"));
+        EXPECT_EQ(this->driver->format(at).spacing, 2);
+        EXPECT_EQ(this->driver->format(at).colour, blue16);
+    }
+    for (const int p : paragraphs) {
+        EXPECT_EQ(this->driver->paragraphFormat(p).lineSpacing, 18) << p;
+        EXPECT_EQ(this->driver->paragraphFormat(p).spaceAfter, 6) << p;
+    }
+    this->call(QStringLiteral("decreasefont"));
+    for (const qsizetype at : places)
+        EXPECT_EQ(this->driver->format(at).size, 12) << at;
+    // A selection limits the change to itself.
+    this->driver->select(caret, caret + 5);
+    this->call(QStringLiteral("increasefont"));
+    EXPECT_EQ(this->driver->format(caret).size, 14);
+    EXPECT_EQ(this->driver->format(caret + 5).size, 12);
+    EXPECT_EQ(this->driver->format(0).size, 12);
+    EXPECT_EQ(this->driver->format(last).size, 12);
+}
+
 TYPED_TEST(WordContractTest, TheFontStepsFromTheSizeTheUserGaveTheSelection)
 {
     OPEN_OR_SKIP(QStringLiteral("Some big words here."));
