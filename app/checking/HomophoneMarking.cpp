@@ -177,12 +177,15 @@ WordRange wordClearRange(frmMain &w, const QString &selection)
     if (!run(library, QStringLiteral("getcurrentposition")))
         return {};
     const std::int64_t caret = propertyInteger(library, QStringLiteral("currentposition"));
-    if (!run(library, QStringLiteral("getalltext")))
-        return {};
-    const QString text = libraryProperty(library, QStringLiteral("strtext"));
-    const qsizetype mark = text.indexOf(QLatin1Char('\r'), qsizetype(caret));
-    const std::int64_t end = mark < 0 ? std::int64_t(text.size()) : std::int64_t(mark) + 1;
-    return { caret, end, text.mid(qsizetype(caret), qsizetype(end - caret)) };
+    // The text from the caret to its paragraph's end, asked of the selection alone: a long
+    // document is not read whole for it.
+    QStringList lines { QStringLiteral("tell application \"Microsoft Word\""),
+        QStringLiteral("set myRange to text object of selection"),
+        QStringLiteral("set myRange to move end of range myRange by a paragraph item count 1"),
+        QStringLiteral("set strtext to (content of myRange as text)"),
+        QStringLiteral("return strtext"), QStringLiteral("end tell") };
+    const QString rest = GlobalMod::RunApplescript(lines);
+    return { caret, caret + std::int64_t(rest.size()), rest };
 }
 
 // The homophones in the range that no mark of this run covers: each is given the document's

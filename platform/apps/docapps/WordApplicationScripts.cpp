@@ -51,7 +51,7 @@ enum class Op {
     SetSpellingError,  // set a to spelling error n of text object of active document
     SetSelectionRange,  // set a to text object of selection
     SetContentAsText,  // set a to (content of b as text)
-    MoveRange,  // set a to move start|end of range b by a word item count n
+    MoveRange,  // set a to move start|end of range b by a word|paragraph item count n
     ChangeRange,  // set a to change start|end of range b
     SetColourRgb,  // set color of font object of <words> to ({r, g, b} as RGB color)
     SetColourBlack,  // set color index of font object of <words> to black
@@ -117,6 +117,7 @@ struct Statement
     // Words of a range: 0 the whole range, else words 1 thru words of it.
     qlonglong words = 0;
     bool atEnd = false;  // a move or change of the range's end
+    bool byParagraphs = false;  // a move by paragraphs, not words
     Rgb colour;
     std::vector<Comparison> anyOf;  // an If over comparisons joined by "or"
     std::vector<Comparison> allOf;  // and those joined to them by "and"
@@ -421,7 +422,8 @@ Statement parse(const QString &line)
     static const QRegularExpression contentAsText
         = rx(QStringLiteral("\\(content of %1 as text\\)").arg(ident));
     static const QRegularExpression moveRange = rx(
-        QStringLiteral("move (start|end) of range %1 by a word item count (-?\\d+)").arg(ident));
+        QStringLiteral("move (start|end) of range %1 by a (word|paragraph) item count (-?\\d+)")
+            .arg(ident));
     static const QRegularExpression changeRange
         = rx(QStringLiteral("change (start|end) of range %1").arg(ident));
     static const QRegularExpression sum = rx(QStringLiteral("%1 \\+ (\\d+)").arg(ident));
@@ -545,7 +547,8 @@ Statement parse(const QString &line)
         s.op = Op::MoveRange;
         s.atEnd = m.captured(1) == QLatin1String("end");
         s.source = name(m.captured(2));
-        s.number = number(m.captured(3));
+        s.byParagraphs = m.captured(3) == QLatin1String("paragraph");
+        s.number = number(m.captured(4));
         return s;
     }
     if (const auto m = changeRange.match(value); m.hasMatch()) {
@@ -1005,11 +1008,12 @@ QVariant WordApplication::runStatements(
             case Op::MoveRange: {
                 Span r = range(s.source);
                 const int by = int(std::clamp<qlonglong>(s.number, -100000, 100000));
+                const Unit unit = s.byParagraphs ? Unit::Paragraph : Unit::Word;
                 if (s.atEnd) {
-                    r.end = doc().moveBoundary(r.end, Unit::Word, by);
+                    r.end = doc().moveBoundary(r.end, unit, by);
                     r.start = std::min(r.start, r.end);
                 } else {
-                    r.start = doc().moveBoundary(r.start, Unit::Word, by);
+                    r.start = doc().moveBoundary(r.start, unit, by);
                     r.end = std::max(r.start, r.end);
                 }
                 setRange(s.target, r);

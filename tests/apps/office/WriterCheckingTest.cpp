@@ -268,31 +268,35 @@ TEST_F(WriterCheckingTest, ShowHomophonesFarIntoALongDocumentColoursTheWordsTher
     EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
 }
 
-// Clear Homophones over a selection far into a long document gives the marked words their
-// own automatic colour back there, and reads only a part of the document for it.
-TEST_F(WriterCheckingTest, ClearHomophonesOverASelectionFarIntoALongDocumentReadsAPart)
+// Clear Homophones over a selection far into a long document, or at the caret before the
+// marked words in their paragraph, gives the marked words their own automatic colour back there,
+// and reads only a part of the document for it.
+TEST_F(WriterCheckingTest, ClearHomophonesFarIntoALongDocumentReadsAPart)
 {
     useDatabase(kHomophones);
-    homophoneMarks().clear();
-    selectInAnotherProgram();
     GlobalMod::state().currentApplicationNameNotOurselves = QStringLiteral("Microsoft Word");
     qsizetype at = 0;
     const QString sentence
         = QStringLiteral("Line 2000 says their quick brown fox jumps over there.");
     const QString text = longTextWith(2000, sentence, at);
-    if (!openWriter(text, at))
-        GTEST_SKIP() << skipWhy.toStdString();
-    facets::checkCommands(main()).ShowHomophones();
-    ASSERT_TRUE(markedAlone(at + 15, at + 21, kRed));
-    ASSERT_TRUE(markedAlone(at + 48, at + 53, kRed));
-    driver->select(at, at + sentence.size());
-    facets::checkCommands(main()).ClearHomophones();
-    for (const qsizetype i : { at + 15, at + 19, at + 48, at + 52 })
-        EXPECT_TRUE(driver->automaticColour(i)) << i;
-    EXPECT_TRUE(homophoneMarks().empty());
-    EXPECT_TRUE(mirrorHeldAPart(text));
-    EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
-    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+    for (const bool selected : { true, false }) {
+        SCOPED_TRACE(selected ? "a selection" : "the caret");
+        homophoneMarks().clear();
+        selectInAnotherProgram();
+        if (!openWriter(text, at))
+            GTEST_SKIP() << skipWhy.toStdString();
+        facets::checkCommands(main()).ShowHomophones();
+        ASSERT_TRUE(markedAlone(at + 15, at + 21, kRed));
+        ASSERT_TRUE(markedAlone(at + 48, at + 53, kRed));
+        driver->select(at, selected ? at + sentence.size() : at);
+        facets::checkCommands(main()).ClearHomophones();
+        for (const qsizetype i : { at + 15, at + 19, at + 48, at + 52 })
+            EXPECT_TRUE(driver->automaticColour(i)) << i;
+        EXPECT_TRUE(homophoneMarks().empty());
+        EXPECT_TRUE(mirrorHeldAPart(text));
+        EXPECT_EQ(driver->text(), text + QLatin1Char('\r'));
+        EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+    }
 }
 
 // The homophone check walks on from the caret far into a long document, checking the spelling
