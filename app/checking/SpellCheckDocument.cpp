@@ -365,7 +365,9 @@ void parts::loadDocumentError(std::int64_t number)
 
 void parts::changeInDocument(const QString &word, const QString &newWord, CheckItemTypes type)
 {
-    changeDocumentWord(word, newWord, type);
+    // A change the document did not take is told, as in copied text; the walk goes on.
+    if (!changeDocumentWord(word, newWord, type) && type != CheckItemTypes::Meaning)
+        PopupMessage(App::strWordNotChangedInDocument(), QString(), false, true);
     if (type == CheckItemTypes::Meaning || currentCheckMode == CheckModes::SpellingAtCaret) {
         StopCheck(false);
         return;

@@ -393,7 +393,7 @@ TEST_F(DocumentCheckAllTest, AWordChangeKeepsTheUsersOwnColourOnTheWord)
     EXPECT_EQ(wordColourAt(0), Rgb {});
 }
 
-TEST_F(DocumentCheckAllTest, AChangeWhoseScriptDidNotRunMakesNoReportEntry)
+TEST_F(DocumentCheckAllTest, AChangeWhoseScriptDidNotRunIsToldAndMakesNoReportEntry)
 {
     for (const CurrentApplications kind : bothApps) {
         SCOPED_TRACE(appName(kind));
@@ -411,8 +411,10 @@ TEST_F(DocumentCheckAllTest, AChangeWhoseScriptDidNotRunMakesNoReportEntry)
         EXPECT_TRUE(reportEntries().isEmpty());
         EXPECT_EQ(text(kind).trimmed(), QStringLiteral("A colur here."));
         EXPECT_FALSE(SpellingMod::checkingAWord) << "the walk still ends";
-        EXPECT_EQ(messages, QStringList { App::strErrorNoTextFound() + QStringLiteral(" / ") })
-            << "no count: no success to report";
+        // The change not made is told, and the walk's end has no count: no success to report.
+        EXPECT_EQ(messages,
+            (QStringList { App::strWordNotChangedInDocument() + QStringLiteral(" / "),
+                App::strErrorNoTextFound() + QStringLiteral(" / ") }));
     }
 }
 
