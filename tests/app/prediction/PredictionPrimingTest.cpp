@@ -52,6 +52,21 @@ protected:
                                     : 0,
             d.predictDBBase ? prediction::SuggestionCache::of(*d.predictDBBase).held() : 0 };
     }
+    // Lets the program be idle, and waits for the reading it then starts on a thread of its
+    // own.
+    void idle()
+    {
+        clock().advance(0);
+        PredictionDictionariesFacet &d = facets::predictionDictionaries(main());
+        for (const std::shared_ptr<fw::SQLiteDatabase> &db :
+            { d.predictDBSubject, d.predictDBBase }) {
+            if (db) {
+                ASSERT_TRUE(testsupport::pumpUntil([&] {
+                    return !prediction::SuggestionCache::of(*db).warmingUp();
+                }));
+            }
+        }
+    }
     QStringList suggestions()
     {
         QStringList out;
@@ -70,7 +85,7 @@ TEST_F(PredictionPrimingTest, WithPredictionOnTheRowsAreReadOnceTheStartUpIsOver
     startUp(true);
     EXPECT_TRUE(facets::prediction(main()).bPredicting);
     EXPECT_EQ(heldAtReady, Held(0, 0)) << "read inside the start-up";
-    clock().advance(0);
+    idle();
     // c, d, e, ä, Ö in the chosen dictionary; a, b in the basic one.
     EXPECT_EQ(held(), Held(5, 2));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
@@ -86,12 +101,12 @@ TEST_F(PredictionPrimingTest, WithPredictionOffNothingIsReadUntilItIsSwitchedOn)
 
     facets::prediction(main()).PressPrediction(true);
     EXPECT_EQ(held(), Held(0, 0)) << "read at the switch, not once idle";
-    clock().advance(0);
+    idle();
     EXPECT_EQ(held(), Held(5, 2));
     // Off and on again: what is held stays, and nothing is read twice.
     facets::prediction(main()).PressPrediction(false);
     facets::prediction(main()).PressPrediction(true);
-    clock().advance(0);
+    idle();
     EXPECT_EQ(held(), Held(5, 2));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
@@ -145,7 +160,7 @@ TEST_F(PredictionPrimingTest, TheFirstWordTypedBeforeTheRowsAreReadGetsItsSugges
     facets::prediction(main()).RefreshPredictWindow(QStringLiteral("c"));
     EXPECT_EQ(suggestions(), QStringList({ "cat", "cow" }));
     EXPECT_EQ(held(), Held(2, 2));
-    clock().advance(0);
+    idle();
     EXPECT_EQ(held(), Held(6, 4)) << "the rest: d, e, ä and Ö; a and b";
     // And from the rows read: the same words, in the same order, for every beginning.
     for (const char *typed : { "c", "d", "e", "ä", "b", "a", "x" }) {
@@ -163,7 +178,7 @@ TEST_F(PredictionPrimingTest, TheFirstWordTypedBeforeTheRowsAreReadGetsItsSugges
 TEST_F(PredictionPrimingTest, ADictionaryChosenWhilePredictionIsOnIsReadOnceIdle)
 {
     startUp(true);
-    clock().advance(0);
+    idle();
     const fw::FolderItem folder
         = facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Parent();
     makeDictionary(folder.Child(QStringLiteral("Birds.db")).NativePath(), { "owl", "wren" });
@@ -172,7 +187,7 @@ TEST_F(PredictionPrimingTest, ADictionaryChosenWhilePredictionIsOnIsReadOnceIdle
     ASSERT_EQ(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
         QStringLiteral("Birds.db"));
     EXPECT_EQ(held().first, 0U);
-    clock().advance(0);
+    idle();
     EXPECT_EQ(held().first, 2U) << "o, w";
 }
 
