@@ -334,7 +334,6 @@ public:
         }
         if (how == Start::Warmed) {
             const auto begun = std::chrono::steady_clock::now();
-            const double cpu = threadCpuMs();
             if (!prediction::WarmSuggestions(db))
                 std::fprintf(stderr, "bench_prediction: the rows could not be read ahead\n");
             while (prediction::SuggestionCache::of(db).warmingUp())
@@ -342,7 +341,6 @@ public:
             warmMs_ = std::chrono::duration<double, std::milli>(
                 std::chrono::steady_clock::now() - begun)
                           .count();
-            warmCpuMs_ = threadCpuMs() - cpu;
         }
         facets::settingsLoading(w).spellingDB = openedCopy(
             folder + QStringLiteral("/Spellings.db"), copies_, QStringLiteral("Spellings.db"));
@@ -486,14 +484,11 @@ private:
     }
 
 public:
-    // The warm-up's time on the clock from its start to its end, and this thread's processor
-    // time meanwhile (the wait's own).
+    // The warm-up's time on the clock from its start to its end.
     double warmMs() const { return warmMs_; }
-    double warmCpuMs() const { return warmCpuMs_; }
 
 private:
     double warmMs_ = 0;
-    double warmCpuMs_ = 0;
     QTemporaryDir copies_;
     QString echo_;  // the word being typed, as the key monitor keeps it
     Shows shows_ = Shows::Nothing;
@@ -694,20 +689,17 @@ void typeFirstKeys(benchmark::State &state, const std::string &name, const Text 
     const QString &code, Start start)
 {
     Typing t;
-    double warmMs = 0, warmCpuMs = 0;
+    double warmMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<OurEngine>(code, QString(), start);
         warmMs = engine->warmMs();
-        warmCpuMs = engine->warmCpuMs();
         state.ResumeTiming();
         t = type(*engine, text.body);
     }
     report(state, t, name);
-    if (start == Start::Warmed) {
+    if (start == Start::Warmed)
         state.counters["warm_ms"] = warmMs;
-        state.counters["warm_wait_cpu_ms"] = warmCpuMs;
-    }
 }
 
 // The first paragraphs of a text, to at least words words: a short text of the first keys.

@@ -5,13 +5,20 @@
 // dictionaries of its own.
 #include "app/prediction/PredictionDictionaryFixture.h"
 #include "core/LaunchFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "platform/framework/SQLiteDatabase.h"
 #include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionEngine.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/SuggestionCache.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -173,6 +180,44 @@ TEST_F(PredictionPrimingTest, TheFirstWordTypedBeforeTheRowsAreReadGetsItsSugges
         }
         EXPECT_EQ(suggestions(), expected);
     }
+}
+
+TEST_F(PredictionPrimingTest, QuittingWhileTheRowsAreReadAheadKeepsWhatWasWrittenAndEndsTheReading)
+{
+    // The reading ahead held inside its read of a letter's rows until it is told to stop, as
+    // a large dictionary's reading is still going when the user types and quits at once.
+    std::atomic<bool> reading { false };
+    prediction::SuggestionCache::setWarmUpHook([&](const std::atomic<bool> &stop) {
+        reading = true;
+        QDeadlineTimer deadline(testsupport::kHangMs);
+        while (!stop && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+    startUp(true);
+    facets::predictControls(main()).chkSavePredictOnExit.setValue(true);
+    clock().advance(0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return reading.load();
+    }));
+    // A word typed meanwhile gets its suggestions, and a word learned is written.
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("c"));
+    EXPECT_EQ(suggestions(), QStringList({ "cat", "cow" }));
+    const fw::FolderItem file
+        = facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile();
+    prediction::InsertWord(
+        *facets::predictionDictionaries(main()).predictDBSubject, QStringLiteral("crow"));
+    // The quit's save commits the words learned: the reading gives way to it.
+    facets::settingsStoring(main()).SaveSettings();
+    prediction::SuggestionCache::setWarmUpHook({});
+    EXPECT_TRUE(failuresOf("frmMain.SaveSettings(2)").isEmpty())
+        << failuresOf("frmMain.SaveSettings(2)").join('\n').toStdString();
+    EXPECT_FALSE(facets::predictionDictionaries(main()).predictDBSubject);
+    fw::SQLiteDatabase reader;
+    reader.setDatabaseFile(file);
+    reader.ConnectReadOnly();
+    fw::RowSet rows = reader.SelectSQL(
+        QStringLiteral("SELECT count(*) FROM tbl_Prediction WHERE text = 'crow'"));
+    EXPECT_EQ(rows.ColumnAt(0).IntegerValue(), 1) << "learned before the quit";
 }
 
 TEST_F(PredictionPrimingTest, ADictionaryChosenWhilePredictionIsOnIsReadOnceIdle)
