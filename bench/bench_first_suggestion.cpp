@@ -1,8 +1,8 @@
 // The first suggestions of a run, which the program no longer reads ahead inside its start-up:
 // on a dictionary connection just opened, the first word of each first letter reads that
-// letter's rows, which is what the first word typed before the program was idle costs, and
-// what each step of the program's reading ahead costs (it reads one first letter per turn of
-// the event loop, once idle with prediction on). Beside it the same word once all the rows are
+// letter's rows, which is what the first word typed before the program's reading ahead is done
+// costs (the program reads them on a thread of its own once idle with prediction on, or one
+// first letter per turn of the event loop where it cannot). Beside it the same word once all the rows are
 // read, and the reading of all of them at once (PrimeSuggestions). The shipped basic
 // dictionaries, copied to a folder of the run; the query is the one the program runs for a
 // word of two letters.

@@ -43,6 +43,7 @@
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionEngine.h"
 #include "prediction/PredictionFacet.h"
+#include "prediction/SuggestionCache.h"
 #include "prediction/frmPrediction.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@
 #include <memory>
 #include <presage.h>
 #include <string>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -134,6 +136,15 @@ QString loadText(const QString &path)
 bool wordLetter(QChar c)
 {
     return c.isLetterOrNumber();
+}
+
+// The thread's processor time in milliseconds. The per-key figures count it rather than the
+// time on the clock, which on a shared machine also counts the turns of other processes.
+double threadCpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
 // A suggestion engine as the benchmark types into it.
@@ -288,11 +299,18 @@ std::shared_ptr<fw::SQLiteDatabase> openedCopy(
     return db;
 }
 
+// How the dictionary's rows for the suggestions of short beginnings are read before typing:
+// all of them before the first key (PrimeSuggestions, as the benchmark has long typed), none
+// (a fresh connection, each first letter read when it is first typed: keys typed at once), or
+// by the program's warm-up on a thread of its own, which the program starts once its start-up is
+// over, the typing waiting for its end (keys typed once it is done).
+enum class Start { Primed, Fresh, Warmed };
+
 class OurEngine final : public Engine
 {
 public:
     // dictionary: the basic dictionary to start from (the shipped one unless given).
-    OurEngine(const QString &code, const QString &dictionary = {})
+    OurEngine(const QString &code, const QString &dictionary = {}, Start how = Start::Primed)
     {
         frmMain &w = theProgram->window();
         const QString folder = resources + u'/' + code + QStringLiteral(".lproj");
@@ -305,8 +323,25 @@ public:
                 "LECTAVO_BENCH_DICTIONARY_", code, folder + QStringLiteral("/Prediction/base.db"));
         dictionaries.predictDBSubject = openedCopy(start, copies_, QStringLiteral("base.db"));
         dictionaries.predictDBBase.reset();
-        // As the program does once it has opened a dictionary.
-        prediction::PrimeSuggestions(*dictionaries.predictDBSubject);
+        fw::SQLiteDatabase &db = *dictionaries.predictDBSubject;
+        if (how == Start::Primed) {
+            prediction::PrimeSuggestions(db);
+        } else {
+            // The spell checker as the program has it once ready (made ready then, and waited
+            // for here), so that only the dictionary's rows differ between the two starts.
+            SpellingMod::PrepareSpeller();
+            SpellingMod::GetMacSpellingCorrections(QStringLiteral("teh"));
+        }
+        if (how == Start::Warmed) {
+            const auto begun = std::chrono::steady_clock::now();
+            if (!prediction::WarmSuggestions(db))
+                std::fprintf(stderr, "bench_prediction: the rows could not be read ahead\n");
+            while (prediction::SuggestionCache::of(db).warmingUp())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            warmMs_ = std::chrono::duration<double, std::milli>(
+                std::chrono::steady_clock::now() - begun)
+                          .count();
+        }
         facets::settingsLoading(w).spellingDB = openedCopy(
             folder + QStringLiteral("/Spellings.db"), copies_, QStringLiteral("Spellings.db"));
         std::vector<MapItem> rules;
@@ -448,20 +483,17 @@ private:
         facets::prediction(theProgram->window()).UpdatePredictedWordData(received);
     }
 
+public:
+    // The warm-up's time on the clock from its start to its end.
+    double warmMs() const { return warmMs_; }
+
+private:
+    double warmMs_ = 0;
     QTemporaryDir copies_;
     QString echo_;  // the word being typed, as the key monitor keeps it
     Shows shows_ = Shows::Nothing;
     QString asked_;  // the word the shown suggestions are for
 };
-
-// The thread's processor time in milliseconds. The per-key figures count it rather than the
-// time on the clock, which on a shared machine also counts the turns of other processes.
-double threadCpuMs()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
 
 struct Typing
 {
@@ -537,6 +569,11 @@ Typing type(Engine &engine, const QString &text)
                 t.ms.push_back(ms);
                 t.wallMs.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
                 (typed == 0 ? t.nextMs : typed == 1 ? t.firstLetterMs : t.laterMs).push_back(ms);
+                // LECTAVO_BENCH_SLOW=ms lists on stderr each query that took longer.
+                static const int slow = qEnvironmentVariableIntValue("LECTAVO_BENCH_SLOW");
+                if (slow > 0 && ms > slow)
+                    std::fprintf(stderr, "slow: %.1f ms at \"%s\" of \"%s\" (query %zu)\n", ms,
+                        qPrintable(word.left(typed)), qPrintable(word), t.ms.size());
             }
             if (typed == word.size()) {
                 ++t.neverShown;
@@ -641,6 +678,42 @@ void typeWith(benchmark::State &state, const std::string &name, const Text &text
         t = type(*engine, text.body);
     }
     report(state, t, name);
+}
+
+// The first keys of a run: a text typed over a dictionary connection just opened, as the first
+// words after the program is ready are, read ahead (Start::Warmed: the warm-up, to its end) or
+// not (Start::Fresh), beside the same text over rows read before the first key
+// (Start::Primed). Counted as typeWith counts; warm_ms is the warm-up's time on the clock, the
+// time after the program is ready within which a key may still read its letter's rows.
+void typeFirstKeys(benchmark::State &state, const std::string &name, const Text &text,
+    const QString &code, Start start)
+{
+    Typing t;
+    double warmMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<OurEngine>(code, QString(), start);
+        warmMs = engine->warmMs();
+        state.ResumeTiming();
+        t = type(*engine, text.body);
+    }
+    report(state, t, name);
+    if (start == Start::Warmed)
+        state.counters["warm_ms"] = warmMs;
+}
+
+// The first paragraphs of a text, to at least words words: a short text of the first keys.
+QString firstParagraphs(const QString &body, int words)
+{
+    QStringList taken;
+    int counted = 0;
+    for (const QString &paragraph : body.split(QStringLiteral("\n\n"))) {
+        if (counted >= words)
+            break;
+        taken.append(paragraph);
+        counted += int(paragraph.split(u' ', Qt::SkipEmptyParts).size());
+    }
+    return taken.join(QStringLiteral("\n\n"));
 }
 
 // Words spelt by sound: each spelling of the table is typed letter by letter as a word of its
@@ -861,6 +934,34 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->UseRealTime();
+    }
+    // The first keys: a short text (the held-back paragraphs' first, to 100 words; about 400
+    // suggestions) and the first English text, over a connection just opened.
+    static std::vector<std::pair<Text, QString>> firstKeysTexts;
+    for (const auto &[texts, code] : { std::pair { &englishTexts, QStringLiteral("en-GB") },
+             std::pair { &swedishTexts, QStringLiteral("sv") } }) {
+        for (const Text &text : *texts) {
+            if (text.name == QStringLiteral("held-back"))
+                firstKeysTexts.push_back({ Text { QStringLiteral("held-back-short"), text.path,
+                                               firstParagraphs(text.body, 100) },
+                    code });
+        }
+        if (code == QStringLiteral("en-GB"))
+            firstKeysTexts.push_back({ texts->front(), code });
+    }
+    for (const auto &[text, code] : firstKeysTexts) {
+        for (const auto &[start, label] : { std::pair { Start::Fresh, "fresh" },
+                 std::pair { Start::Warmed, "warmed" }, std::pair { Start::Primed, "primed" } }) {
+            const std::string name
+                = "FirstKeys_" + code.toStdString() + "/" + text.name.toStdString() + "/" + label;
+            benchmark::RegisterBenchmark(("BM_" + name).c_str(),
+                [name, &text = text, code = code, start = start](benchmark::State &state) {
+                    typeFirstKeys(state, name, text, code, start);
+                })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->UseRealTime();
+        }
     }
     // The speed at the most rows a dictionary may have; over the first English text.
     benchmark::RegisterBenchmark(

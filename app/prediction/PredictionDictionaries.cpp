@@ -23,6 +23,7 @@
 #include "prediction/PredictionEngine.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/PredictionFiles.h"
+#include "prediction/SuggestionCache.h"
 #include "prediction/WordInputFacet.h"
 
 #include <QTemporaryDir>
@@ -135,7 +136,8 @@ void closeDictionary(std::shared_ptr<fw::SQLiteDatabase> &db, bool keep)
 // the order of the match texts' index) for the suggestions of short beginnings, then goes on
 // with the next character in a later turn of the event loop: a large dictionary read at once
 // would hold the program up for a second just as the toolbar shows and the user starts to type.
-// A dictionary closed meanwhile is left alone.
+// A dictionary closed meanwhile is left alone. Where the rows can be read on a thread of their
+// own, they are (warmRows); this is the way where they cannot.
 void readRowsFrom(const std::shared_ptr<fw::SQLiteDatabase> &db, const QString &from)
 {
     fw::callLater(0, [weak = std::weak_ptr<fw::SQLiteDatabase>(db), from] {
@@ -159,7 +161,7 @@ void readRowsFrom(const std::shared_ptr<fw::SQLiteDatabase> &db, const QString &
                     prediction::MatchingWords(
                         *open, prediction::Patterns { QString(first) + u'%', {} }, false);
                 // After every text that begins with it (the greatest character last).
-                const QString after = QString(first) + QString::fromUcs4(U"\U0010FFFF", 1);
+                const QString after = prediction::SuggestionCache::pastBeginning(first);
                 if (after > from)
                     readRowsFrom(open, after);
             } catch (const fw::DatabaseException &e) {
@@ -171,6 +173,30 @@ void readRowsFrom(const std::shared_ptr<fw::SQLiteDatabase> &db, const QString &
                     QStringLiteral("frmMain.LoadPrediction DB Error (%1): ").arg(e.number())
                     + e.message());
             }
+        });
+    });
+}
+
+// Starts, once the program is idle, the reading of db's rows for the suggestions of short
+// beginnings on a thread of its own, so that no key waits for any of it; a key typed before it
+// is done is answered as before.
+void warmRows(const std::shared_ptr<fw::SQLiteDatabase> &db)
+{
+    fw::callLater(0, [weak = std::weak_ptr<fw::SQLiteDatabase>(db)] {
+        fw::guard("frmMain.LoadPrediction", [&] {
+            const std::shared_ptr<fw::SQLiteDatabase> open = weak.lock();
+            if (!open || !open->IsConnected())
+                return;
+            bool started = false;
+            try {
+                started = prediction::WarmSuggestions(*open);
+            } catch (const fw::Error &e) {
+                GlobalMod::DebugPrint(
+                    QStringLiteral("frmMain.LoadPrediction DB Error (%1): ").arg(e.number())
+                    + e.message());
+            }
+            if (!started)
+                readRowsFrom(open, QString());
         });
     });
 }
@@ -540,7 +566,7 @@ void PredictionDictionariesFacet::PrimeSuggestionsWhenIdle()
                 }))
                 continue;
             primed_.push_back(db);
-            readRowsFrom(db, QString());
+            warmRows(db);
         }
     });
 }

@@ -160,6 +160,12 @@ void PrimeSuggestions(fw::SQLiteDatabase &db)
     SuggestionCache::of(db).prime(db);
 }
 
+bool WarmSuggestions(fw::SQLiteDatabase &db)
+{
+    db.ExecuteSQL(QStringLiteral("PRAGMA mmap_size = %1").arg(kMappedBytes));
+    return SuggestionCache::of(db).warm(db);
+}
+
 void AppendSuggestions(std::vector<QString> &target, const std::vector<QString> &rows,
     CaseType caseType, const std::vector<QString> *ignored)
 {

@@ -70,6 +70,9 @@ std::vector<QString> MatchingWords(
 // beginnings (see SuggestionCache), so that no keystroke waits for them; for a dictionary just
 // opened.
 void PrimeSuggestions(fw::SQLiteDatabase &db);
+// The same read on a thread of its own (SuggestionCache::warm), so that db's thread never
+// waits for it; false, with nothing started, where it cannot be (PrimeSuggestions then).
+bool WarmSuggestions(fw::SQLiteDatabase &db);
 
 // Appends rows to target re-cased to caseType, leaving out a row equal (ignoring case) to an
 // entry of ignored when ignored is given.

@@ -7,13 +7,23 @@
 // connection's commit.
 #include "prediction/SuggestionCache.h"
 
+#include "platform/framework/Error.h"
+#include "platform/framework/FolderItem.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/SystemLog.h"
 #include "prediction/PredictionEngine.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace prediction {
 
@@ -82,7 +92,62 @@ constexpr std::ptrdiff_t kRangeRows = 4000;
 
 }  // namespace
 
-SuggestionCache::~SuggestionCache() = default;
+namespace {
+
+struct WarmUpHook
+{
+    std::mutex mutex;
+    std::function<void(const std::atomic<bool> &)> hook;
+};
+
+WarmUpHook &theWarmUpHook()
+{
+    static auto *hook = new WarmUpHook;
+    return *hook;
+}
+
+std::function<void(const std::atomic<bool> &)> warmUpHook()
+{
+    std::lock_guard lock(theWarmUpHook().mutex);
+    return theWarmUpHook().hook;
+}
+
+}  // namespace
+
+void SuggestionCache::setWarmUpHook(std::function<void(const std::atomic<bool> &stop)> hook)
+{
+    std::lock_guard lock(theWarmUpHook().mutex);
+    theWarmUpHook().hook = std::move(hook);
+}
+
+// What the warm-up's thread and the connection's share. The thread holds the lock only to
+// claim a character and to hand over its rows.
+struct SuggestionCache::Warming
+{
+    std::mutex mutex;
+    std::vector<std::pair<char16_t, Bucket>> read;  // not taken over yet
+    std::set<char16_t> claimed;  // held, or being read on either side
+    sqlite3 *reader = nullptr;  // the warm-up's connection while it is open
+    bool ended = false;
+    std::atomic<bool> stop { false };
+    std::thread thread;
+};
+
+SuggestionCache::~SuggestionCache()
+{
+    stopWarming(false);
+}
+
+std::size_t SuggestionCache::held() const
+{
+    std::size_t n = buckets_.size();
+    if (warming_) {
+        std::lock_guard lock(warming_->mutex);
+        for (const auto &[key, b] : warming_->read)
+            n += buckets_.count(key) ? 0 : 1;
+    }
+    return n;
+}
 
 std::size_t SuggestionCache::rowsHeld() const
 {
@@ -90,6 +155,14 @@ std::size_t SuggestionCache::rowsHeld() const
     for (const auto &[key, b] : buckets_)
         rows += b.rows.size();
     return rows;
+}
+
+bool SuggestionCache::warmingUp() const
+{
+    if (!warming_)
+        return false;
+    std::lock_guard lock(warming_->mutex);
+    return !warming_->ended;
 }
 
 SuggestionCache &SuggestionCache::of(fw::SQLiteDatabase &db)
@@ -130,6 +203,7 @@ void SuggestionCache::follow(fw::SQLiteDatabase &db)
     handle_ = h;
     sqlite3_update_hook(h, &SuggestionCache::changed, this);
     sqlite3_rollback_hook(h, &SuggestionCache::rolledBack, this);
+    sqlite3_busy_handler(h, &SuggestionCache::busy, this);
     sqlite3_set_authorizer(h, &SuggestionCache::authorize, this);
     totalChanges_ = sqlite3_total_changes64(h);
 }
@@ -141,6 +215,14 @@ void SuggestionCache::changed(
     ++cache->hooked_;
     if (std::strcmp(database, "main") != 0 || sqlite3_stricmp(table, "tbl_Prediction") != 0)
         return;
+    if (cache->warming_) {
+        // What was read is brought up to date row by row for a few dozen rows; beyond, it
+        // goes with the warm-up.
+        if (cache->written_.size() >= kWarmWrites)
+            cache->stopWarming(false);
+        else
+            cache->written_[rowid] = cache->written_[rowid] || op == SQLITE_INSERT;
+    }
     if (cache->buckets_.empty())
         return;
     if (cache->pending_.size() >= kMostPending)
@@ -152,6 +234,19 @@ void SuggestionCache::changed(
 void SuggestionCache::rolledBack(void *self)
 {
     static_cast<SuggestionCache *>(self)->stale_ = true;
+}
+
+int SuggestionCache::busy(void *self, int)
+{
+    // A commit, or writes too many for memory, need the file to themselves, which the warm-up's
+    // read holds up: it gives way, and the lock is asked for again. What it read stays true,
+    // with the rows written since it began. Anything else holding the file fails at once, as
+    // without the warm-up.
+    auto *cache = static_cast<SuggestionCache *>(self);
+    if (!cache->warmingUp())
+        return 0;
+    cache->stopWarming(true);
+    return 1;
 }
 
 int SuggestionCache::authorize(
@@ -306,6 +401,17 @@ SuggestionCache::Bucket &SuggestionCache::bucket(fw::SQLiteDatabase &db, char16_
     const auto found = buckets_.find(key);
     if (found != buckets_.end())
         return found->second;
+    if (warming_) {
+        std::lock_guard lock(warming_->mutex);
+        warming_->claimed.insert(key);
+    }
+    std::optional<Bucket> read = readBucket(db, key, nullptr);
+    return buckets_.emplace(key, std::move(*read)).first->second;
+}
+
+std::optional<SuggestionCache::Bucket> SuggestionCache::readBucket(
+    fw::SQLiteDatabase &db, char16_t key, const std::atomic<bool> *stop)
+{
     const fw::SQLValues beginning { QString(QString(QChar(key)) + u'%') };
     // Counted from the index of match texts alone, without reading the table.
     std::int64_t count = 0;
@@ -314,21 +420,28 @@ SuggestionCache::Bucket &SuggestionCache::bucket(fw::SQLiteDatabase &db, char16_
             count = fw::SQLiteDatabase::IntegerColumn(r, 0);
             return false;
         });
+    Bucket b;
     if (count > kWholeRows) {
-        Bucket &b = buckets_[key];
         b.whole = false;
         readFirstRows(db, b, key, false);
-        return b;
+    } else {
+        std::vector<std::unique_ptr<Row>> rows;
+        db.SelectEach(QStringLiteral("SELECT rowid, text, matchText, score FROM tbl_Prediction "
+                                     "WHERE matchText LIKE ?"),
+            beginning, [&](sqlite3_stmt *r) {
+                if (stop && rows.empty()) {
+                    if (const std::function<void(const std::atomic<bool> &)> hook = warmUpHook())
+                        hook(*stop);
+                }
+                rows.push_back(readRow(r));
+                return !(stop && stop->load(std::memory_order_relaxed));
+            });
+        if (stop && stop->load())
+            return std::nullopt;
+        fill(b, std::move(rows));
     }
-    std::vector<std::unique_ptr<Row>> rows;
-    db.SelectEach(QStringLiteral("SELECT rowid, text, matchText, score FROM tbl_Prediction WHERE "
-                                 "matchText LIKE ?"),
-        beginning, [&](sqlite3_stmt *r) {
-            rows.push_back(readRow(r));
-            return true;
-        });
-    Bucket &b = buckets_[key];
-    fill(b, std::move(rows));
+    if (stop && stop->load())
+        return std::nullopt;
     return b;
 }
 
@@ -367,32 +480,187 @@ void SuggestionCache::readFirstRows(
         b.alphabeticalRead = true;
 }
 
+QString SuggestionCache::pastBeginning(QChar first)
+{
+    // The index orders match texts with A to Z folded: "Cat" comes among the "c" rows, after
+    // "bread", and a capital's own code would come before them.
+    return QString(QChar(asciiLower(first.unicode()))) + QString::fromUcs4(U"\U0010FFFF", 1);
+}
+
+std::optional<QString> SuggestionCache::nextBeginning(fw::SQLiteDatabase &db, const QString &from)
+{
+    std::optional<QString> next;
+    db.SelectEach(QStringLiteral("SELECT matchText FROM tbl_Prediction WHERE matchText > ? "
+                                 "ORDER BY matchText LIMIT 1"),
+        { from }, [&](sqlite3_stmt *row) {
+            next = fw::SQLiteDatabase::TextColumn(row, 0);
+            return false;
+        });
+    if (!next || next->isEmpty())
+        return std::nullopt;
+    return next;
+}
+
 void SuggestionCache::prime(fw::SQLiteDatabase &db)
 {
     if (db.NativeHandle() != handle_)
         follow(db);
     catchUp(db);
+    takeWarmed(db);
     // The first characters, from the index of match texts: the next one after every text that
     // begins with the one before (the greatest character last).
     QString from;
-    for (;;) {
-        std::optional<QString> next;
-        db.SelectEach(QStringLiteral("SELECT matchText FROM tbl_Prediction WHERE matchText > ? "
-                                     "ORDER BY matchText LIMIT 1"),
-            { from }, [&](sqlite3_stmt *row) {
-                next = fw::SQLiteDatabase::TextColumn(row, 0);
-                return false;
-            });
-        if (!next || next->isEmpty())
-            return;
+    while (const std::optional<QString> next = nextBeginning(db, from)) {
         const QChar first = next->at(0);
         // Neither a wildcard nor half a character names rows of a beginning of its own.
         if (!first.isSurrogate() && first != u'%' && first != u'_')
             bucket(db, keyOf(*next));
-        const QString after = QString(first) + QString::fromUcs4(U"\U0010FFFF", 1);
+        const QString after = pastBeginning(first);
         if (after <= from)
             return;
         from = after;
+    }
+}
+
+bool SuggestionCache::warm(fw::SQLiteDatabase &db)
+{
+    if (db.NativeHandle() != handle_)
+        follow(db);
+    if (warming_)
+        return true;
+    const fw::FolderItem &file = db.DatabaseFile();
+    sqlite3 *h = db.NativeHandle();
+    // Another connection sees only what is committed.
+    if (file.isNull() || sqlite3_txn_state(h, "main") == SQLITE_TXN_WRITE
+        || !sqlite3_db_filename(h, "main") || !*sqlite3_db_filename(h, "main"))
+        return false;
+    catchUp(db);
+    written_.clear();
+    warming_ = std::make_shared<Warming>();
+    for (const auto &[key, b] : buckets_)
+        warming_->claimed.insert(key);
+    try {
+        warming_->thread = std::thread(&SuggestionCache::warmUp, std::ref(*warming_),
+            QString::fromUtf8(sqlite3_db_filename(h, "main")));
+    } catch (const std::system_error &) {
+        warming_.reset();
+        return false;
+    }
+    return true;
+}
+
+void SuggestionCache::warmUp(Warming &w, const QString &file)
+{
+    fw::SQLiteDatabase db;
+    try {
+        db.setDatabaseFile(fw::FolderItem(file));
+        db.ConnectReadOnly();
+        // Read through a mapping, the pages cost no copy into this connection's cache.
+        db.ExecuteSQL(QStringLiteral("PRAGMA mmap_size = %1").arg(256LL * 1024 * 1024));
+        {
+            std::lock_guard lock(w.mutex);
+            w.reader = db.NativeHandle();
+        }
+        QString from;
+        while (!w.stop) {
+            const std::optional<QString> next = nextBeginning(db, from);
+            if (!next)
+                break;
+            const QChar first = next->at(0);
+            if (!first.isSurrogate() && first != u'%' && first != u'_') {
+                const char16_t key = keyOf(*next);
+                bool mine = false;
+                {
+                    std::lock_guard lock(w.mutex);
+                    mine = w.claimed.insert(key).second;
+                }
+                if (mine) {
+                    std::optional<Bucket> b = readBucket(db, key, &w.stop);
+                    if (!b)
+                        break;
+                    std::lock_guard lock(w.mutex);
+                    w.read.emplace_back(key, std::move(*b));
+                }
+            }
+            const QString after = pastBeginning(first);
+            if (after <= from)
+                break;
+            from = after;
+        }
+    } catch (const fw::Error &e) {
+        // Stopped (the statement interrupted), or the file cannot be read here: what is not
+        // read is read when it is typed, which reports what fails.
+        if (!w.stop)
+            fw::systemLog(QStringLiteral("Prediction: the dictionary's rows were not read ahead (")
+                + e.message() + u')');
+    } catch (const std::exception &e) {
+        if (!w.stop)
+            fw::systemLog(QStringLiteral("Prediction: the dictionary's rows were not read ahead (")
+                + QString::fromUtf8(e.what()) + u')');
+    }
+    {
+        std::lock_guard lock(w.mutex);
+        w.reader = nullptr;
+    }
+    db.Close();
+#ifdef __GLIBC__
+    // The reading's working memory (this connection's pages) goes back to the system rather
+    // than staying with the thread's heap.
+    if (!w.stop)
+        malloc_trim(0);
+#endif
+    std::lock_guard lock(w.mutex);
+    w.ended = true;
+}
+
+void SuggestionCache::stopWarming(bool keepRead)
+{
+    if (!warming_)
+        return;
+    warming_->stop = true;
+    {
+        std::lock_guard lock(warming_->mutex);
+        if (warming_->reader)
+            sqlite3_interrupt(warming_->reader);
+    }
+    if (warming_->thread.joinable())
+        warming_->thread.join();
+    if (!keepRead) {
+        warming_.reset();
+        written_.clear();
+    }
+}
+
+void SuggestionCache::takeWarmed(fw::SQLiteDatabase &db)
+{
+    if (!warming_)
+        return;
+    std::vector<std::pair<char16_t, Bucket>> read;
+    bool ended = false;
+    {
+        std::lock_guard lock(warming_->mutex);
+        read.swap(warming_->read);
+        ended = warming_->ended;
+    }
+    bool taken = false;
+    for (auto &[key, b] : read) {
+        if (buckets_.count(key))
+            continue;
+        buckets_.emplace(key, std::move(b));
+        taken = true;
+    }
+    if (ended) {
+        if (warming_->thread.joinable())
+            warming_->thread.join();
+        std::lock_guard lock(warming_->mutex);
+        ended = warming_->read.empty();
+    }
+    // Read from what was committed: the rows written here since are read again.
+    if (taken)
+        apply(db, written_);
+    if (ended) {
+        warming_.reset();
+        written_.clear();
     }
 }
 
@@ -412,14 +680,25 @@ void SuggestionCache::catchUp(fw::SQLiteDatabase &db)
         stale_ = true;
     totalChanges_ = total;
     hooked_ = 0;
+    if (stale_) {
+        // What the warm-up reads may not be true either.
+        stopWarming(false);
+    }
     if (stale_ || buckets_.empty()) {
         buckets_.clear();
         pending_.clear();
         stale_ = false;
         return;
     }
+    const std::map<std::int64_t, bool> pending = std::move(pending_);
+    pending_.clear();
+    apply(db, pending);
+}
+
+void SuggestionCache::apply(fw::SQLiteDatabase &db, const std::map<std::int64_t, bool> &rows)
+{
     try {
-        for (const auto &[rowid, inserted] : pending_) {
+        for (const auto &[rowid, inserted] : rows) {
             std::unique_ptr<Row> row;
             db.SelectEach(QStringLiteral("SELECT text, matchText, score FROM tbl_Prediction "
                                          "WHERE rowid = ?"),
@@ -473,9 +752,9 @@ void SuggestionCache::catchUp(fw::SQLiteDatabase &db)
     } catch (...) {
         buckets_.clear();
         pending_.clear();
+        stopWarming(false);
         throw;
     }
-    pending_.clear();
 }
 
 std::optional<std::vector<QString>> SuggestionCache::words(
@@ -484,6 +763,7 @@ std::optional<std::vector<QString>> SuggestionCache::words(
     if (db.NativeHandle() != handle_)
         follow(db);
     catchUp(db);
+    takeWarmed(db);
     std::vector<QString> beginnings { patterns.main.chopped(1) };
     for (const QString &p : patterns.alternatives)
         beginnings.push_back(p.chopped(1));

@@ -8,14 +8,17 @@
 // narrow ones. The rows are kept true as the connection writes (learning, new words, the
 // editor's removals). Anything it cannot follow row by row (a rollback, another connection's
 // commit, a change of the schema, a bulk change) empties it, and the next query reads the table
-// again.
-// Main thread only, as the connection.
+// again. The rows may be read ahead on a thread of its own (warm), over a read-only connection
+// of its own, and taken over at the connection's next query.
+// Main thread only, as the connection (but for the warm-up's own thread).
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +54,25 @@ public:
     // Reads the rows of every first character not held yet, one first character at a time.
     void prime(fw::SQLiteDatabase &db);
 
+    // Starts reading the rows of every first character not held yet on a thread of its own,
+    // over a read-only connection of its own to db's file, so that db's thread never waits for
+    // them; what it has read is taken over at db's next query, brought up to date with the
+    // rows db has written since it began. A character a query needs before then is read there,
+    // as without it. The warm-up gives way when db needs the file to itself (a commit, writes
+    // too many for memory), and stops after a few dozen rows written and when the cache goes. False, and nothing started, when another connection could not stand in for
+    // db: rows it wrote are not committed yet, or it has no file.
+    bool warm(fw::SQLiteDatabase &db);
+    // The least text that comes after every match text beginning with first in the order of
+    // the match texts' index, for the walk from one first character to the next.
+    static QString pastBeginning(QChar first);
+    // Whether the warm-up's thread is still reading.
+    bool warmingUp() const;
+    // Called on the warm-up's thread as it reads the first row of a character (its read of the
+    // file under way), with the flag that tells it to stop; for the tests.
+    static void setWarmUpHook(std::function<void(const std::atomic<bool> &stop)> hook);
+    // Rows written since a warm-up began beyond which it stops.
+    static constexpr std::size_t kWarmWrites = 64;
+
     // A first character that begins more rows than kWholeRows (in a dictionary of a million
     // words or more) keeps only its first kFirstRows rows of each order: holding and sorting
     // every row of a dictionary of millions cost a gigabyte, and reading them seconds of the
@@ -58,8 +80,9 @@ public:
     static constexpr int kWholeRows = 80000;
     static constexpr int kFirstRows = 5000;
 
-    // How many first characters' rows are held, and how many rows; for the tests.
-    std::size_t held() const { return buckets_.size(); }
+    // How many first characters' rows are held (taken over from a warm-up at the next query
+    // included), and how many rows; for the tests.
+    std::size_t held() const;
     std::size_t rowsHeld() const;
 
     ~SuggestionCache();
@@ -96,10 +119,25 @@ private:
         bool whole = true;  // every row of the character, else the first of each order
         bool alphabeticalRead = false;  // of a bucket not whole: its alphabetical order's
     };
+    struct Warming;
 
     void follow(fw::SQLiteDatabase &db);
     void catchUp(fw::SQLiteDatabase &db);
+    // Brings the rows held up to date with the rows named (true: inserted).
+    void apply(fw::SQLiteDatabase &db, const std::map<std::int64_t, bool> &rows);
     Bucket &bucket(fw::SQLiteDatabase &db, char16_t key);
+    // The rows of key's first character, read from db; nothing once stop is set.
+    static std::optional<Bucket> readBucket(
+        fw::SQLiteDatabase &db, char16_t key, const std::atomic<bool> *stop);
+    // The first character of the match texts after from (the greatest character last), or
+    // nothing after the last.
+    static std::optional<QString> nextBeginning(fw::SQLiteDatabase &db, const QString &from);
+    static void warmUp(Warming &w, const QString &file);
+    // Takes over the rows the warm-up has read of characters not held yet.
+    void takeWarmed(fw::SQLiteDatabase &db);
+    // Ends the warm-up's reading and waits for its thread (a moment: its statement is
+    // interrupted); what it has read is dropped too unless keepRead.
+    void stopWarming(bool keepRead);
     void remove(Bucket &bucket, std::int64_t rowid);
     static void insert(Bucket &bucket, std::unique_ptr<Row> row);
     // Where the bucket holds only the first rows of each order: row goes into an order where
@@ -118,6 +156,7 @@ private:
     static void changed(
         void *self, int op, const char *database, const char *table, long long rowid);
     static void rolledBack(void *self);
+    static int busy(void *self, int count);
     static int authorize(
         void *self, int action, const char *a, const char *b, const char *c, const char *d);
 
@@ -128,6 +167,10 @@ private:
     std::int64_t dataVersion_ = -1;
     bool stale_ = false;  // something happened that the hook does not show row by row
     void *handle_ = nullptr;
+    std::shared_ptr<Warming> warming_;
+    // Rows of tbl_Prediction written since the warm-up began (true: inserted), for what it
+    // read before; kept until its rows are taken over.
+    std::map<std::int64_t, bool> written_;
 };
 
 }  // namespace prediction

@@ -483,6 +483,11 @@ void SQLiteDatabase::Connect()
     open(SQLITE_OPEN_READWRITE);
 }
 
+void SQLiteDatabase::ConnectReadOnly()
+{
+    open(SQLITE_OPEN_READONLY);
+}
+
 void SQLiteDatabase::CreateDatabase()
 {
     open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

@@ -164,6 +164,9 @@ public:
     // pipe, a device) raises DatabaseException (SQLITE_NOTADB) without being opened. Closes an
     // open connection first.
     void Connect();
+    // Opens the existing file for reading only, as Connect checks it: for a second connection
+    // that reads beside the one that writes.
+    void ConnectReadOnly();
     // Makes the file as a new, empty database, or opens it when it exists.
     void CreateDatabase();
     bool IsConnected() const;

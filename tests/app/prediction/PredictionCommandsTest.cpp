@@ -229,6 +229,14 @@ TEST_F(PredictionCommandsTest, EditStaysEnabledWhenTheCountFailsOrNothingIsOpen)
 
 TEST_F(PredictionCommandsTest, AnOpenedDictionarysRowsAreReadForTheSuggestionsOnceIdle)
 {
+    // Idle, and the reading then begun on a thread of its own over.
+    const auto idle = [this] {
+        clock().advance(0);
+        const auto &db = facets::predictionDictionaries(main()).predictDBSubject;
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            return !db || !prediction::SuggestionCache::of(*db).warmingUp();
+        }));
+    };
     facets::prediction(main()).PressPrediction(true);
     choose("Animals");
     ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
@@ -236,7 +244,7 @@ TEST_F(PredictionCommandsTest, AnOpenedDictionarysRowsAreReadForTheSuggestionsOn
         prediction::SuggestionCache::of(*facets::predictionDictionaries(main()).predictDBSubject)
             .held(),
         0U);
-    clock().advance(0);
+    idle();
     EXPECT_EQ(
         prediction::SuggestionCache::of(*facets::predictionDictionaries(main()).predictDBSubject)
             .held(),
@@ -247,7 +255,7 @@ TEST_F(PredictionCommandsTest, AnOpenedDictionarysRowsAreReadForTheSuggestionsOn
     const std::shared_ptr<fw::SQLiteDatabase> birds
         = facets::predictionDictionaries(main()).predictDBSubject;
     choose("Animals");
-    clock().advance(0);
+    idle();
     EXPECT_EQ(
         prediction::SuggestionCache::of(*facets::predictionDictionaries(main()).predictDBSubject)
             .held(),

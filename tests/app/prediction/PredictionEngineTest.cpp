@@ -10,11 +10,14 @@
 #include "platform/framework/SQLiteDatabase.h"
 #include "prediction/SuggestionCache.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -506,6 +509,219 @@ TEST_F(PredictionEngineTest, AFirstLetterOfVeryManyRowsKeepsOnlyItsBestAndStillG
     check("changed");
     db->RollbackTransaction();
     check("rolled back");
+}
+
+TEST_F(PredictionEngineTest, EveryFirstLetterIsReadAheadWhateverTheCaseOfItsFirstRow)
+{
+    // The match texts' index folds A to Z: a letter whose first row is a capital's ("Bath")
+    // comes after the small letter before it, though its code comes before.
+    const std::vector<Row> rows { { "apple", "apple", 1 }, { "Bath", "Bath", 1 },
+        { "cat", "cat", 1 }, { "Dover", "Dover", 1 }, { "Eel", "Eel", 1 }, { "eel", "eel", 2 },
+        { "Fife", "Fife", 1 }, { "\xc3\x85se", "\xc3\x85se", 1 }, { "\xc3\xa5r", "\xc3\xa5r", 1 } };
+    auto primed = dictionary("CapitalsPrimed", rows);
+    PrimeSuggestions(*primed);
+    EXPECT_EQ(SuggestionCache::of(*primed).held(), 8U) << "a to f, \xc3\x85 and \xc3\xa5";
+    auto warmed = dictionary("CapitalsWarmed", rows);
+    ASSERT_TRUE(WarmSuggestions(*warmed));
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return !SuggestionCache::of(*warmed).warmingUp();
+    }));
+    EXPECT_EQ(SuggestionCache::of(*warmed).held(), 8U);
+    for (const char *typed : { "b", "D", "e", "f", "\xc3\xa5" }) {
+        SCOPED_TRACE(typed);
+        const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
+        EXPECT_EQ(MatchingWords(*warmed, p, false), plainRows(*warmed, p, false));
+    }
+}
+
+// The rows read ahead on a thread of their own: a key typed while they are read, rows written
+// meanwhile, a commit, the connection's end and a dictionary opened in its place. Waited for
+// by condition (the warm-up's thread), never by a span of time.
+bool warmedUp(SuggestionCache &cache)
+{
+    return testsupport::pumpUntil([&] {
+        return !cache.warmingUp();
+    });
+}
+
+// Rows of several first letters with many ties and a name whose match text differs in case.
+std::vector<QByteArray> warmNames()
+{
+    std::vector<QByteArray> names;
+    for (const char *start : { "sa", "sb", "st", "t", "B", "c", "\xc3\xa5" }) {
+        for (int i = 0; i < 150; ++i)
+            names.push_back(QByteArray(start) + QByteArray::number(i * 7 % 150));
+    }
+    return names;
+}
+
+// 60,000 words of four letters over every first letter, committed, and a new transaction.
+void fillCommitted(fw::SQLiteDatabase &db)
+{
+    db.ExecuteSQL(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 59999) "
+        "INSERT INTO tbl_Prediction (text, matchText, pronounce, score) SELECT w, w, '', "
+        "(i * 37) % 100 FROM (SELECT i, char(97 + (i % 26)) || char(97 + (i / 26) % 26) || "
+        "char(97 + (i / 676) % 26) || char(97 + (i / 17576) % 26) AS w FROM n)"));
+    db.CommitTransaction();
+    db.BeginTransaction();
+}
+
+TEST_F(PredictionEngineTest, RowsReadAheadAreTheTablesWithWhatWasWrittenWhileTheyWereRead)
+{
+    const std::vector<QByteArray> names = warmNames();
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        rows.push_back({ names[i].constData(), names[i].constData(), int(i * 13 % 5) });
+    rows.push_back({ "Stockholm", "stockholm", 3 });
+    auto db = dictionary("Warm", rows);
+    SuggestionCache &cache = SuggestionCache::of(*db);
+    ASSERT_TRUE(WarmSuggestions(*db));
+    // Written here, inside the connection's transaction, while the other connection reads
+    // what was committed: a word raised into the best, a new word of a letter read and of one
+    // the dictionary lacked, a word removed, a row replaced under its own key.
+    LearningOptions options;
+    options.frequency = options.newWords = true;
+    const auto add = [&](const QString &w) {
+        InsertWord(*db, w);
+    };
+    for (int i = 0; i < 3; ++i)
+        LearnWord(*db, nullptr, QStringLiteral("sa149"), true, options, {}, add);
+    LearnWord(*db, nullptr, QStringLiteral("szz"), true, options, {}, add);
+    SetWordScore(*db, QStringLiteral("szz"), 40);
+    LearnWord(*db, nullptr, QStringLiteral("zebra"), true, options, {}, add);
+    db->ExecuteSQL(QStringLiteral("DELETE FROM tbl_Prediction WHERE text = ?"), { "t0" });
+    db->ExecuteSQL(QStringLiteral("INSERT OR REPLACE INTO tbl_Prediction (text, matchText, "
+                                  "pronounce, score) VALUES ('c1', 'C1', '', 30)"));
+    ASSERT_TRUE(warmedUp(cache));
+    // Every first letter read there, none here: s, t, b, c, å and z (the new word's).
+    EXPECT_EQ(cache.held(), 5U) << "z was not in the file read";
+    const std::vector<MapItem> rules { { "st", "t" } };
+    for (const char *typed :
+        { "s", "S", "st", "sa", "sz", "t", "b", "c", "C1", "\xc3\xa5", "\xc3\x85", "z", "x" }) {
+        for (bool alphabetical : { false, true }) {
+            SCOPED_TRACE(std::string(typed) + (alphabetical ? " a-z" : ""));
+            const Patterns p = LikePatterns(QString::fromUtf8(typed), rules);
+            EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
+        }
+    }
+    EXPECT_EQ(cache.held(), 7U) << "z and x asked for";
+    EXPECT_FALSE(cache.warmingUp());
+}
+
+TEST_F(PredictionEngineTest, AWordTypedWhileTheRowsAreReadAheadGetsTheTablesRows)
+{
+    // Enough rows that the reading ahead is still going when the first words are typed.
+    auto db = dictionary("WarmLarge", {});
+    fillCommitted(*db);
+    SuggestionCache &cache = SuggestionCache::of(*db);
+    ASSERT_TRUE(WarmSuggestions(*db));
+    for (const char *typed : { "z", "m", "a", "ab", "y", "q" }) {
+        for (bool alphabetical : { false, true }) {
+            SCOPED_TRACE(std::string(typed) + (alphabetical ? " a-z" : ""));
+            const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
+            EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
+        }
+    }
+    ASSERT_TRUE(warmedUp(cache));
+    for (const char *typed : { "z", "b", "c", "cd", "x" }) {
+        SCOPED_TRACE(typed);
+        const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
+        EXPECT_EQ(MatchingWords(*db, p, false), plainRows(*db, p, false));
+    }
+    EXPECT_EQ(cache.held(), 26U);
+}
+
+TEST_F(PredictionEngineTest, ACommitWhileTheRowsAreReadAheadIsMadeAndWhatWasReadStaysTrue)
+{
+    auto db = dictionary("WarmCommit", {});
+    fillCommitted(*db);
+    SuggestionCache &cache = SuggestionCache::of(*db);
+    // The reading ahead held inside its read of a letter's rows until it is told to stop.
+    std::atomic<bool> reading { false };
+    SuggestionCache::setWarmUpHook([&](const std::atomic<bool> &stop) {
+        reading = true;
+        QDeadlineTimer deadline(testsupport::kHangMs);
+        while (!stop && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+    ASSERT_TRUE(WarmSuggestions(*db));
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return reading.load();
+    }));
+    SetWordScore(*db, QStringLiteral("mmma"), 500);
+    // The commit needs the file to itself: the reading ahead gives way rather than fail it.
+    EXPECT_NO_THROW(db->CommitTransaction());
+    SuggestionCache::setWarmUpHook({});
+    EXPECT_FALSE(cache.warmingUp());
+    db->BeginTransaction();
+    SetWordScore(*db, QStringLiteral("aaaa"), 600);
+    {
+        fw::SQLiteDatabase reader;
+        reader.setDatabaseFile(db->DatabaseFile());
+        reader.ConnectReadOnly();
+        EXPECT_EQ(MatchingWords(reader, LikePatterns(QStringLiteral("m"), {}), false).at(0),
+            QStringLiteral("mmma"))
+            << "committed";
+    }
+    for (const char *typed : { "m", "a", "b", "z" }) {
+        SCOPED_TRACE(typed);
+        const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
+        EXPECT_EQ(MatchingWords(*db, p, false), plainRows(*db, p, false));
+    }
+}
+
+TEST_F(PredictionEngineTest, ADictionaryOpenedWhileTheLastOneWasReadAheadGetsOnlyItsOwnRows)
+{
+    auto db = dictionary("WarmFirst", {});
+    fillCommitted(*db);
+    auto other = dictionary("WarmSecond", { { "sun", "sun", 2 }, { "sea", "sea", 9 } });
+    ASSERT_TRUE(WarmSuggestions(*db));
+    // Closed at once, as a quit or another choice of dictionary closes it: the reading ends
+    // with it.
+    db->Close();
+    db->setDatabaseFile(other->DatabaseFile());
+    other->Close();
+    db->Connect();
+    db->BeginTransaction();
+    ASSERT_TRUE(WarmSuggestions(*db));
+    ASSERT_TRUE(warmedUp(SuggestionCache::of(*db)));
+    EXPECT_EQ(
+        MatchingWords(*db, LikePatterns(QStringLiteral("s"), {}), false), texts({ "sea", "sun" }));
+    EXPECT_EQ(
+        MatchingWords(*db, LikePatterns(QStringLiteral("a"), {}), false), std::vector<QString>());
+    EXPECT_EQ(SuggestionCache::of(*db).held(), 2U) << "s, and a asked for";
+}
+
+TEST_F(PredictionEngineTest, RowsAreNotReadAheadWhereAnotherConnectionCannotStandIn)
+{
+    // Written and not committed: another connection would not see it.
+    auto db = dictionary("WarmWritten", { { "sun", "sun", 2 } });
+    InsertWord(*db, QStringLiteral("sea"));
+    EXPECT_FALSE(WarmSuggestions(*db));
+    EXPECT_FALSE(SuggestionCache::of(*db).warmingUp());
+    const Patterns p = LikePatterns(QStringLiteral("s"), {});
+    EXPECT_EQ(MatchingWords(*db, p, false), plainRows(*db, p, false));
+    EXPECT_EQ(MatchingWords(*db, p, false).size(), 2U);
+}
+
+TEST_F(PredictionEngineTest, ManyRowsWrittenWhileTheRowsAreReadAheadEndTheReading)
+{
+    auto db = dictionary("WarmMany", {});
+    fillCommitted(*db);
+    SuggestionCache &cache = SuggestionCache::of(*db);
+    ASSERT_TRUE(WarmSuggestions(*db));
+    // An import's worth: its writes would soon need the file to themselves.
+    for (int i = 0; i <= int(SuggestionCache::kWarmWrites); ++i)
+        InsertWord(*db, QStringLiteral("new%1").arg(i));
+    EXPECT_FALSE(cache.warmingUp());
+    EXPECT_EQ(cache.held(), 0U) << "what was read is dropped with the reading";
+    for (const char *typed : { "n", "ne", "a" }) {
+        SCOPED_TRACE(typed);
+        const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
+        EXPECT_EQ(MatchingWords(*db, p, false), plainRows(*db, p, false));
+    }
+    EXPECT_NO_THROW(db->CommitTransaction());
 }
 
 TEST_F(PredictionEngineTest, PassedOverWordsAreLeftOutOnlyWhenTheOptionSaysSo)

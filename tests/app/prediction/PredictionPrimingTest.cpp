@@ -5,13 +5,20 @@
 // dictionaries of its own.
 #include "app/prediction/PredictionDictionaryFixture.h"
 #include "core/LaunchFacet.h"
+#include "mainwindow/SettingsStoringFacet.h"
+#include "platform/framework/SQLiteDatabase.h"
 #include "prediction/PredictionDictionariesFacet.h"
+#include "prediction/PredictionEngine.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/SuggestionCache.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -52,6 +59,21 @@ protected:
                                     : 0,
             d.predictDBBase ? prediction::SuggestionCache::of(*d.predictDBBase).held() : 0 };
     }
+    // Lets the program be idle, and waits for the reading it then starts on a thread of its
+    // own.
+    void idle()
+    {
+        clock().advance(0);
+        PredictionDictionariesFacet &d = facets::predictionDictionaries(main());
+        for (const std::shared_ptr<fw::SQLiteDatabase> &db :
+            { d.predictDBSubject, d.predictDBBase }) {
+            if (db) {
+                ASSERT_TRUE(testsupport::pumpUntil([&] {
+                    return !prediction::SuggestionCache::of(*db).warmingUp();
+                }));
+            }
+        }
+    }
     QStringList suggestions()
     {
         QStringList out;
@@ -70,7 +92,7 @@ TEST_F(PredictionPrimingTest, WithPredictionOnTheRowsAreReadOnceTheStartUpIsOver
     startUp(true);
     EXPECT_TRUE(facets::prediction(main()).bPredicting);
     EXPECT_EQ(heldAtReady, Held(0, 0)) << "read inside the start-up";
-    clock().advance(0);
+    idle();
     // c, d, e, ä, Ö in the chosen dictionary; a, b in the basic one.
     EXPECT_EQ(held(), Held(5, 2));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
@@ -86,12 +108,12 @@ TEST_F(PredictionPrimingTest, WithPredictionOffNothingIsReadUntilItIsSwitchedOn)
 
     facets::prediction(main()).PressPrediction(true);
     EXPECT_EQ(held(), Held(0, 0)) << "read at the switch, not once idle";
-    clock().advance(0);
+    idle();
     EXPECT_EQ(held(), Held(5, 2));
     // Off and on again: what is held stays, and nothing is read twice.
     facets::prediction(main()).PressPrediction(false);
     facets::prediction(main()).PressPrediction(true);
-    clock().advance(0);
+    idle();
     EXPECT_EQ(held(), Held(5, 2));
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
@@ -145,7 +167,7 @@ TEST_F(PredictionPrimingTest, TheFirstWordTypedBeforeTheRowsAreReadGetsItsSugges
     facets::prediction(main()).RefreshPredictWindow(QStringLiteral("c"));
     EXPECT_EQ(suggestions(), QStringList({ "cat", "cow" }));
     EXPECT_EQ(held(), Held(2, 2));
-    clock().advance(0);
+    idle();
     EXPECT_EQ(held(), Held(6, 4)) << "the rest: d, e, ä and Ö; a and b";
     // And from the rows read: the same words, in the same order, for every beginning.
     for (const char *typed : { "c", "d", "e", "ä", "b", "a", "x" }) {
@@ -160,10 +182,48 @@ TEST_F(PredictionPrimingTest, TheFirstWordTypedBeforeTheRowsAreReadGetsItsSugges
     }
 }
 
+TEST_F(PredictionPrimingTest, QuittingWhileTheRowsAreReadAheadKeepsWhatWasWrittenAndEndsTheReading)
+{
+    // The reading ahead held inside its read of a letter's rows until it is told to stop, as
+    // a large dictionary's reading is still going when the user types and quits at once.
+    std::atomic<bool> reading { false };
+    prediction::SuggestionCache::setWarmUpHook([&](const std::atomic<bool> &stop) {
+        reading = true;
+        QDeadlineTimer deadline(testsupport::kHangMs);
+        while (!stop && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+    startUp(true);
+    facets::predictControls(main()).chkSavePredictOnExit.setValue(true);
+    clock().advance(0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return reading.load();
+    }));
+    // A word typed meanwhile gets its suggestions, and a word learned is written.
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("c"));
+    EXPECT_EQ(suggestions(), QStringList({ "cat", "cow" }));
+    const fw::FolderItem file
+        = facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile();
+    prediction::InsertWord(
+        *facets::predictionDictionaries(main()).predictDBSubject, QStringLiteral("crow"));
+    // The quit's save commits the words learned: the reading gives way to it.
+    facets::settingsStoring(main()).SaveSettings();
+    prediction::SuggestionCache::setWarmUpHook({});
+    EXPECT_TRUE(failuresOf("frmMain.SaveSettings(2)").isEmpty())
+        << failuresOf("frmMain.SaveSettings(2)").join('\n').toStdString();
+    EXPECT_FALSE(facets::predictionDictionaries(main()).predictDBSubject);
+    fw::SQLiteDatabase reader;
+    reader.setDatabaseFile(file);
+    reader.ConnectReadOnly();
+    fw::RowSet rows = reader.SelectSQL(
+        QStringLiteral("SELECT count(*) FROM tbl_Prediction WHERE text = 'crow'"));
+    EXPECT_EQ(rows.ColumnAt(0).IntegerValue(), 1) << "learned before the quit";
+}
+
 TEST_F(PredictionPrimingTest, ADictionaryChosenWhilePredictionIsOnIsReadOnceIdle)
 {
     startUp(true);
-    clock().advance(0);
+    idle();
     const fw::FolderItem folder
         = facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Parent();
     makeDictionary(folder.Child(QStringLiteral("Birds.db")).NativePath(), { "owl", "wren" });
@@ -172,7 +232,7 @@ TEST_F(PredictionPrimingTest, ADictionaryChosenWhilePredictionIsOnIsReadOnceIdle
     ASSERT_EQ(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
         QStringLiteral("Birds.db"));
     EXPECT_EQ(held().first, 0U);
-    clock().advance(0);
+    idle();
     EXPECT_EQ(held().first, 2U) << "o, w";
 }
 
