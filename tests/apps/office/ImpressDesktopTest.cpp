@@ -7,6 +7,7 @@
 #include "platform/apps/office/OfficeApplications.h"
 #include "platform/apps/office/OfficeConnection.h"
 #include "platform/macos/X11Connection.h"
+#include "platform/macos/X11Selection.h"
 #include "support/Fixture.h"
 
 #include <QCoreApplication>
@@ -156,6 +157,28 @@ TEST_F(ImpressDesktopTest, TextSelectedInATextBoxIsTheSelectionReadAlone)
     EXPECT_TRUE(
         answers(QStringLiteral("getSelectionType"), QStringLiteral("@noselection@"), answer))
         << "the selection is \"" << answer.toStdString() << "\"";
+    press(XK_Escape);
+}
+
+// What Check and Homophones copy, and what a Change is pasted back over: the text selected in
+// the slide is Impress's own selection, though the office owns it with a window that says no
+// process.
+TEST_F(ImpressDesktopTest, TextSelectedInASlideIsTheFrontApplicationsSelection)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        open({ { QStringLiteral("A trip."), QStringLiteral("We saw a seel.") } }));
+    selectShape(2);
+    press(XK_F2);
+    press(XK_Home, true);
+    QString answer;
+    ASSERT_TRUE(
+        answers(QStringLiteral("getSelectionType"), QStringLiteral("We saw a seel."), answer))
+        << "the selection is \"" << answer.toStdString() << "\"";
+    EXPECT_TRUE(officetest::WindowedOffice::waitFor(
+        [&] {
+            return macos::x11FrontApplicationOwnsSelection({}, desktop.x());
+        },
+        20000));
     press(XK_Escape);
 }
 
