@@ -2,10 +2,12 @@
 #include "platform/macos/X11Connection.h"
 
 #include "platform/framework/SystemLog.h"
+#include "platform/macos/FrontApplication.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -129,6 +131,42 @@ QString applicationOfWindowClass(const QString &instance, const QString &windowC
 }
 
 namespace {
+struct ProcessNaming
+{
+    qint64 pid = 0;
+    QString application;
+    quint64 changes = 0;
+};
+ProcessNaming &processNaming()
+{
+    static ProcessNaming naming;
+    return naming;
+}
+}  // namespace
+
+void x11NameProcessWindows(qint64 pid, const QString &application)
+{
+    ProcessNaming &naming = processNaming();
+    if (application.isEmpty())
+        pid = 0;
+    if (naming.pid == pid && (pid == 0 || naming.application == application))
+        return;
+    naming.pid = pid;
+    naming.application = pid > 0 ? application : QString();
+    ++naming.changes;
+    // Later, on the event loop: the caller may be in the middle of its own work, which a
+    // report of a switch would enter again.
+    QTimer::singleShot(0, [] {
+        FrontApplicationSource::catchUpAll();
+    });
+}
+
+quint64 x11WindowNamingChanges()
+{
+    return processNaming().changes;
+}
+
+namespace {
 // The window's WM_CLASS: its instance and class names.
 std::pair<QString, QString> classOfWindow(Display *d, Window w)
 {
@@ -152,6 +190,9 @@ QString applicationNameOfWindow(Display *d, Window w)
     if (!known.isEmpty())
         return known;
     if (const unsigned long pid = cardinalProperty(d, w, "_NET_WM_PID", XA_CARDINAL)) {
+        const ProcessNaming &naming = processNaming();
+        if (naming.pid > 0 && qint64(pid) == naming.pid)
+            return naming.application;
         const QString name = applicationNameOfProcess(qint64(pid));
         if (!name.isEmpty())
             return name;
@@ -166,8 +207,13 @@ bool windowOfApplication(Display *d, Window w, const QString &name)
 {
     if (namedByWindowClass(name)) {
         const auto [instance, windowClass] = classOfWindow(d, w);
-        return applicationOfWindowClass(instance, windowClass).compare(name, Qt::CaseInsensitive)
-            == 0;
+        const QString known = applicationOfWindowClass(instance, windowClass);
+        if (!known.isEmpty())
+            return known.compare(name, Qt::CaseInsensitive) == 0;
+        // A process's windows named for it (the office's show) are read only while they are.
+        const ProcessNaming &naming = processNaming();
+        return naming.pid > 0 && naming.application.compare(name, Qt::CaseInsensitive) == 0
+            && qint64(cardinalProperty(d, w, "_NET_WM_PID", XA_CARDINAL)) == naming.pid;
     }
     return applicationNameOfWindow(d, w).compare(name, Qt::CaseInsensitive) == 0;
 }

@@ -37,9 +37,20 @@ private:
 // "libreoffice-impress" is "Microsoft PowerPoint", letter case ignored). Empty otherwise.
 QString applicationOfWindowClass(const QString &instance, const QString &windowClass);
 
+// Names the windows of process pid that no window class names (applicationOfWindowClass) as
+// application's: an office suite's slide show runs in a window of its own with a class of no
+// application, and only the office can say that such a window is the show. pid 0 (or an empty
+// application) takes the naming back. Each change has the front-application sources look
+// again (posted to the event loop). Main thread only.
+void x11NameProcessWindows(qint64 pid, const QString &application);
+// How many times the naming has changed: a source that named the front window before a change
+// names it again.
+quint64 x11WindowNamingChanges();
+
 // The front application as the window manager reports it: the application its WM_CLASS names
-// (applicationOfWindowClass), else the active window's process name (_NET_WM_PID, read from
-// /proc), else its WM_CLASS class; empty when unknown. d: the shared display when null.
+// (applicationOfWindowClass), else the application x11NameProcessWindows gave the window's
+// process, else the active window's process name (_NET_WM_PID, read from /proc), else its
+// WM_CLASS class; empty when unknown. d: the shared display when null.
 QString x11ActiveApplicationName(Display *d = nullptr);
 // The window manager's active window (_NET_ACTIVE_WINDOW), or 0 when none is set.
 unsigned long x11ActiveWindow(Display *d = nullptr);

@@ -62,9 +62,11 @@ void X11FrontApplicationSource::catchUp()
     // the active window is another than at the last report.
     if (!activeApplication) {
         const unsigned long active = x11ActiveWindow();
-        if (active == lastWindow_)
+        // The same window may be another application's since its process's windows were named.
+        if (active == lastWindow_ && x11WindowNamingChanges() == lastNaming_)
             return;
         lastWindow_ = active;
+        lastNaming_ = x11WindowNamingChanges();
     }
     poll();
 }

@@ -40,6 +40,7 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     QString last_;
     unsigned long lastWindow_ = 0;  // the active window when a key last caught up
+    quint64 lastNaming_ = 0;  // x11WindowNamingChanges() then
 };
 
 }  // namespace macos

@@ -14,6 +14,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <algorithm>
@@ -112,6 +113,34 @@ unsigned long resourceIdMask(Display *d)
         xcb_disconnect(c);
     known.emplace_back(name, mask);
     return mask;
+}
+
+// The process of the X client that made window w, as the server knows it (its resource
+// extension asks the kernel for a local client's); 0 when it cannot tell. A window that says no
+// process of its own (_NET_WM_PID) still has one: an office suite owns its selections with such
+// a window, on a second connection of its process.
+unsigned long processOfClient(Display *d, Window w)
+{
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XResQueryExtension(d, &event, &error) || !XResQueryVersion(d, &major, &minor)
+        || (major < 1 || (major == 1 && minor < 2)))
+        return 0;
+    XResClientIdSpec spec { w, XRES_CLIENT_ID_PID_MASK };
+    long count = 0;
+    XResClientIdValue *values = nullptr;
+    if (XResQueryClientIds(d, 1, &spec, &count, &values) != Success)
+        return 0;
+    unsigned long pid = 0;
+    for (long i = 0; i < count && pid == 0; ++i) {
+        const pid_t found = XResGetClientPid(&values[i]);
+        if (found > 0)
+            pid = static_cast<unsigned long>(found);
+    }
+    XResClientIdsDestroy(count, values);
+    return pid;
 }
 
 // The window of the application the user is in: the active window, else the one with the
@@ -280,7 +309,9 @@ bool x11FrontApplicationOwnsSelection(
     const unsigned long mask = resourceIdMask(d);
     if (mask && (owner & ~mask) == (front & ~mask))
         return true;
-    const unsigned long process = processOfWindow(d, owner);
+    unsigned long process = processOfWindow(d, owner);
+    if (process == 0)
+        process = processOfClient(d, owner);
     return process != 0 && process == processOfWindow(d, front);
 }
 

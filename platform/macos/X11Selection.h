@@ -56,7 +56,8 @@ std::shared_ptr<SelectionSource> x11SelectionSource(std::function<QString()> use
 
 // Whether the application in front owns the selection (PRIMARY when 0): the owner window lies
 // inside the front window, was made by the same X client, or it and the front window belong
-// to the same process (_NET_WM_PID, of the window or of one it lies in). The front window is
+// to the same process (_NET_WM_PID, of the window or of one it lies in; for an owner window
+// that says none, the process of the client that made it, as the X server tells it). The front window is
 // the window manager's active window, else the window with the keyboard; while that is one of
 // this process's own, it is the front window of the application named usersApplication (as
 // x11ActiveApplicationName names it). False when the selection has no owner or no window is

@@ -4,9 +4,11 @@
 // in chunks (INCR), as toolkits send large selections. With --die-after n it ends itself once
 // it has sent n chunks of a transfer, as an application that crashes mid-transfer; with
 // --silent-after n it stops answering then but lives on. Ends when its window is gone or after
-// ten minutes.
+// ten minutes. With --pid 0 its window says no process (as the window an office suite owns its
+// selections with, on a second connection of its process).
 //
 // selection_owner_client --bytes <n> [--chunk <n>] [--die-after <n>] [--silent-after <n>]
+//     [--pid 0]
 #include "support/SelectionText.h"
 
 #include <chrono>
@@ -47,6 +49,7 @@ int main(int argc, char **argv)
     std::size_t chunk = 65536;
     long dieAfter = -1;
     long silentAfter = -1;
+    bool sayPid = true;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const long value = std::strtol(argv[i + 1], nullptr, 10);
@@ -58,6 +61,8 @@ int main(int argc, char **argv)
             dieAfter = value;
         else if (option == "--silent-after")
             silentAfter = value;
+        else if (option == "--pid")
+            sayPid = value != 0;
     }
     const std::string text = testsupport::selectionText(bytes);
 
@@ -84,7 +89,9 @@ int main(int argc, char **argv)
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 200, 100, 0,
         XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, mask);
     const std::uint32_t pid = std::uint32_t(::getpid());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, pidAtom, XCB_ATOM_CARDINAL, 32, 1, &pid);
+    if (sayPid)
+        xcb_change_property(
+            c, XCB_PROP_MODE_REPLACE, window, pidAtom, XCB_ATOM_CARDINAL, 32, 1, &pid);
     xcb_map_window(c, window);
     xcb_set_selection_owner(c, window, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
     xcb_flush(c);

@@ -466,6 +466,27 @@ QVariant ImpressApplication::runHandler(macos::HandlerInvocation &call)
     }
 }
 
+bool ImpressApplication::showRunning() const
+{
+    try {
+        const auto &desktop = d_->connection.session().desktop;
+        const Reference<css::container::XEnumerationAccess> components
+            = desktop.is() ? desktop->getComponents() : nullptr;
+        if (!components.is())
+            return false;
+        const Reference<css::container::XEnumeration> all = components->createEnumeration();
+        while (all.is() && all->hasMoreElements()) {
+            const Reference<css::presentation::XPresentationSupplier> supplier(
+                all->nextElement(), UNO_QUERY);
+            const Reference<css::presentation::XPresentation2> show(
+                supplier.is() ? supplier->getPresentation() : nullptr, UNO_QUERY);
+            if (show.is() && show->isRunning())
+                return true;
+        }
+    } catch (const css::uno::Exception &) { }
+    return false;
+}
+
 bool ImpressApplication::hasPresentation() const
 {
     try {

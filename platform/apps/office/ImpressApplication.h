@@ -33,6 +33,9 @@ public:
 
     // Whether the office has a presentation open; false when it cannot be asked.
     bool hasPresentation() const;
+    // Whether a slide show of one of the office's presentations is running; false when it
+    // cannot be asked. The show's window is none of the office's frames.
+    bool showRunning() const;
     // The mirror as the last call left it.
     const docapps::PowerPointApplication &mirror() const;
 

@@ -12,6 +12,7 @@
 #include "platform/framework/Error.h"
 #include "platform/framework/Process.h"
 #include "platform/framework/SystemLog.h"
+#include "platform/macos/X11Connection.h"
 #include "platform/macos/X11Selection.h"
 
 #include <QCoreApplication>
@@ -49,6 +50,7 @@ struct OfficeApplications::Answer
     bool connected = false;
     bool writer = false;
     bool presentation = false;
+    qint64 showPid = 0;  // the office's process while one of its slide shows runs, else 0
     QString refusal;  // why no connection was made
     bool held = false;  // the office process is stopped: not connected to now
     qint64 heldPid = 0;  // that process
@@ -131,6 +133,7 @@ void OfficeApplications::Link::lookUp(quint64 generation, quint64 request)
     }
     found.writer = word->hasWriterDocument();
     found.presentation = connection->isConnected() && impress->hasPresentation();
+    found.showPid = found.presentation && impress->showRunning() ? officePid.load() : 0;
     found.connected = connection->isConnected();
     std::lock_guard lock(mutex);
     answer = found;
@@ -324,8 +327,11 @@ void OfficeApplications::refresh()
     lookForUnlistening_ = false;
 }
 
-void OfficeApplications::setRegistered(bool word, bool powerPoint)
+void OfficeApplications::setRegistered(bool word, bool powerPoint, qint64 showPid)
 {
+    // The show's window has a class of no application: it is PowerPoint's for as long as the
+    // office says a show runs.
+    macos::x11NameProcessWindows(powerPoint ? showPid : 0, QStringLiteral("Microsoft PowerPoint"));
     const bool before = wordRegistered();
     if (word && word_ && !wordRegistered()
         && !macos::runningScriptableApplication(word_->applicationName()))
@@ -564,7 +570,8 @@ void OfficeApplications::apply(const Answer &answer)
         endConnection();
         return;
     }
-    setRegistered(answer.connected && answer.writer, answer.connected && answer.presentation);
+    setRegistered(
+        answer.connected && answer.writer, answer.connected && answer.presentation, answer.showPid);
 }
 
 }  // namespace office

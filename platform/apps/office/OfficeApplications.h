@@ -118,7 +118,7 @@ private:
     // always when `atExit` (then no office call is made while the thread lets go: a stopped
     // office would hold the release of its objects).
     void endConnection(bool atExit = false);
-    void setRegistered(bool word, bool powerPoint);
+    void setRegistered(bool word, bool powerPoint, qint64 showPid = 0);
     void askRunningOfficeToListen();
 
     QString pipeName_;

@@ -1,9 +1,13 @@
 // The PowerPoint application over Impress in a window of its own on a desktop (Xvfb with
 // openbox), as a user has it: what the user selects in a slide with the keyboard is what the
-// application reports, text in a text box being edited as text.
+// application reports, text in a text box being edited as text; a slide show started with F5
+// is PowerPoint in front, and the slide it shows is the one read.
 #include "ImpressDrivers.h"
 #include "platform/apps/office/ImpressApplication.h"
+#include "platform/apps/office/OfficeApplications.h"
 #include "platform/apps/office/OfficeConnection.h"
+#include "platform/macos/X11Connection.h"
+#include "platform/macos/X11Selection.h"
 #include "support/Fixture.h"
 
 #include <QCoreApplication>
@@ -154,6 +158,93 @@ TEST_F(ImpressDesktopTest, TextSelectedInATextBoxIsTheSelectionReadAlone)
         answers(QStringLiteral("getSelectionType"), QStringLiteral("@noselection@"), answer))
         << "the selection is \"" << answer.toStdString() << "\"";
     press(XK_Escape);
+}
+
+// What Check and Homophones copy, and what a Change is pasted back over: the text selected in
+// the slide is Impress's own selection, though the office owns it with a window that says no
+// process.
+TEST_F(ImpressDesktopTest, TextSelectedInASlideIsTheFrontApplicationsSelection)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        open({ { QStringLiteral("A trip."), QStringLiteral("We saw a seel.") } }));
+    selectShape(2);
+    press(XK_F2);
+    press(XK_Home, true);
+    QString answer;
+    ASSERT_TRUE(
+        answers(QStringLiteral("getSelectionType"), QStringLiteral("We saw a seel."), answer))
+        << "the selection is \"" << answer.toStdString() << "\"";
+    EXPECT_TRUE(officetest::WindowedOffice::waitFor(
+        [&] {
+            return macos::x11FrontApplicationOwnsSelection({}, desktop.x());
+        },
+        20000));
+    press(XK_Escape);
+}
+
+TEST_F(ImpressDesktopTest, ARunningSlideShowIsPowerPointInFrontAndItsSlideIsRead)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        open({ { QStringLiteral("A trip."), QStringLiteral("We went by train.") },
+            { QStringLiteral("Home."), QStringLiteral("The bus was late.") } }));
+    Display *x = desktop.x();
+    EXPECT_EQ(macos::x11ActiveApplicationName(x), QStringLiteral("Microsoft PowerPoint"));
+
+    // The program's own look-ups at the office, as the running program has them.
+    office::OfficeApplications applications(privatePipe("impress"));
+    applications.setBounds(std::chrono::milliseconds(testsupport::kHangMs),
+        std::chrono::milliseconds(testsupport::kHangMs));
+    const auto lookUntil = [&](const std::function<bool()> &state) {
+        return officetest::WindowedOffice::waitFor(
+            [&] {
+                applications.refresh();
+                return state();
+            },
+            testsupport::kHangMs);
+    };
+    ASSERT_TRUE(lookUntil([&] {
+        return applications.powerPointRegistered();
+    }));
+
+    // F5 shows the first slide full screen, in a window of the office's that no frame of it
+    // has and whose class names no application.
+    const quint64 namingBefore = macos::x11WindowNamingChanges();
+    press(XK_F5);
+    unsigned long show = 0;
+    EXPECT_TRUE(lookUntil([&] {
+        show = desktop.activeWindow();
+        return show != 0 && show != window
+            && macos::x11ActiveApplicationName(x) == QLatin1String("Microsoft PowerPoint");
+    })) << "the show's window is \""
+        << macos::x11ActiveApplicationName(x).toStdString() << "\"";
+    EXPECT_TRUE(
+        desktop.windowsOfClass("libreoffice-impress") == std::vector<unsigned long> { window });
+    EXPECT_EQ(macos::x11FrontWindowOf(QStringLiteral("Microsoft PowerPoint"), x), show);
+
+    // The reading moves the show on, not the view behind it, and reads the slide it shows.
+    EXPECT_EQ(call(QStringLiteral("moveToNextSlide")), QString());
+    QString answer;
+    EXPECT_TRUE(officetest::WindowedOffice::waitFor(
+        [&] {
+            answer = officetest::slideTextOf(*impress);
+            return answer == QStringLiteral("Home.   |*|   The bus was late.");
+        },
+        20000))
+        << answer.toStdString();
+    EXPECT_EQ(impress->mirror().showSlide, 1);
+    EXPECT_EQ(impress->mirror().viewSlide, 0);
+
+    // Once the show has ended, the office's windows are its frames' again.
+    press(XK_Escape);
+    press(XK_Escape);
+    EXPECT_TRUE(lookUntil([&] {
+        return desktop.activeWindow() == window;
+    }));
+    EXPECT_TRUE(lookUntil([&] {
+        return macos::x11WindowNamingChanges() >= namingBefore + 2;
+    })) << "the show's window is still named PowerPoint's";
+    EXPECT_EQ(macos::x11ActiveApplicationName(x), QStringLiteral("Microsoft PowerPoint"));
+    applications.stop();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
 
 #include <gtest/gtest.h>  // before X11, whose macros clash with its names
 
@@ -177,6 +178,48 @@ TEST_F(X11SelectionTest, OnlyTheFrontApplicationsSelectionIsItsOwn)
     XSync(front, False);
     EXPECT_TRUE(macos::x11FrontApplicationOwnsSelection({}, observer, clipboard));
     EXPECT_FALSE(macos::x11FrontApplicationOwnsSelection({}, observer)) << "PRIMARY has no owner";
+}
+
+// A selection owned by another program whose owner window says no process: it is the front
+// application's when the server says that program's process made it and the front window says
+// it is of that process, as the office owns its selections with a window of a second
+// connection; not when the front window is another process's.
+TEST_F(X11SelectionTest, AnOwnerWindowThatSaysNoProcessIsItsClientsProcesss)
+{
+    QProcess owner;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    owner.setProcessEnvironment(environment);
+    owner.start(QStringLiteral(LECTAVO_SELECTION_OWNER),
+        { QStringLiteral("--bytes"), QStringLiteral("20"), QStringLiteral("--pid"),
+            QStringLiteral("0") });
+    while (!owner.canReadLine() && owner.waitForReadyRead(testsupport::kHangMs)) { }
+    ASSERT_EQ(owner.readLine().trimmed(), "ready");
+    const Window selectionOwner = XGetSelectionOwner(observer, XA_PRIMARY);
+    ASSERT_NE(selectionOwner, Window(None));
+
+    // Beyond any system's highest process id.
+    constexpr unsigned long noSuchProcess = 4194403;
+    const struct
+    {
+        const char *what;
+        unsigned long frontProcess;
+        bool owned;
+    } cases[] = {
+        { "the front window is the owner's process's",
+            static_cast<unsigned long>(owner.processId()), true },
+        { "the front window is another process's", noSuchProcess, false },
+    };
+    for (const auto &c : cases) {
+        const Window shown = window(front, 0, c.frontProcess);
+        activate(shown);
+        focus(shown);
+        EXPECT_EQ(macos::x11FrontApplicationOwnsSelection({}, observer), c.owned) << c.what;
+        XDestroyWindow(front, shown);
+        XSync(front, False);
+    }
+    owner.kill();
+    owner.waitForFinished(testsupport::kHangMs);
 }
 
 // Run by the case below, in a program of its own on the test's X server: the clipboard and the
