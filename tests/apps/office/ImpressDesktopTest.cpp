@@ -45,12 +45,7 @@ protected:
     {
         LectavoTest::SetUp();
         const QString pipe = privatePipe("impress");
-        const QString problem = desktop.start(pipe);
-        if (officetest::WindowedOffice::notInstalled(problem))
-            GTEST_SKIP() << problem.toStdString();
-        ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
-        connection = desktop.connect(pipe);
-        ASSERT_TRUE(connection);
+        START_WINDOWED_OFFICE_OR_SKIP(desktop, pipe, connection);
     }
     void TearDown() override
     {

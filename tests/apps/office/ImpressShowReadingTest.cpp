@@ -94,12 +94,7 @@ protected:
         AppTest::SetUp();
         const QString pipe
             = QStringLiteral("lectavo-office-test-%1-show").arg(QCoreApplication::applicationPid());
-        const QString problem = desktop.start(pipe);
-        if (officetest::WindowedOffice::notInstalled(problem))
-            GTEST_SKIP() << problem.toStdString();
-        ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
-        connection = desktop.connect(pipe);
-        ASSERT_TRUE(connection);
+        START_WINDOWED_OFFICE_OR_SKIP(desktop, pipe, connection);
         setEnv("LECTAVO_AUDIO", QStringLiteral("null-fast"));
         macos::setScriptHost(std::make_unique<macos::DocumentScriptHost>());
         startApp();

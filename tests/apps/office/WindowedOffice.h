@@ -285,3 +285,17 @@ private:
 };
 
 }  // namespace officetest
+
+// In a case or its SetUp: the desktop of desktop started with its office listening on pipe, and
+// connection connected to it. The case is skipped where no office is installed here, and fails
+// where the desktop did not come up or the office took no connection.
+#define START_WINDOWED_OFFICE_OR_SKIP(desktop, pipe, connection)                                   \
+    do {                                                                                           \
+        const QString startProblem = (desktop).start(pipe);                                        \
+        if (officetest::WindowedOffice::notInstalled(startProblem))                                \
+            GTEST_SKIP() << startProblem.toStdString();                                            \
+        ASSERT_TRUE(startProblem.isEmpty())                                                        \
+            << "the desktop did not come up: " << startProblem.toStdString();                      \
+        (connection) = (desktop).connect(pipe);                                                    \
+        ASSERT_TRUE(connection);                                                                   \
+    } while (false)

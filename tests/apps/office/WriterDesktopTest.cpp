@@ -62,12 +62,8 @@ QString frontText(office::WriterWordApplication &word)
 TEST_F(WriterDesktopTest, WordActsOnTheWriterWindowInFront)
 {
     const QString pipe = privatePipe("front");
-    const QString problem = desktop.start(pipe);
-    if (officetest::WindowedOffice::notInstalled(problem))
-        GTEST_SKIP() << problem.toStdString();
-    ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
-    std::shared_ptr<office::OfficeConnection> connection = desktop.connect(pipe);
-    ASSERT_TRUE(connection);
+    std::shared_ptr<office::OfficeConnection> connection;
+    START_WINDOWED_OFFICE_OR_SKIP(desktop, pipe, connection);
     const Reference<css::frame::XComponentLoader> loader(
         connection->session().desktop, UNO_QUERY_THROW);
 

@@ -137,12 +137,7 @@ TEST_F(WriterFontSizeTest, TheCommandsStepFromTheSizeTheUserSetInWriter)
 {
     const QString pipe
         = QStringLiteral("lectavo-office-test-%1-fontsize").arg(QCoreApplication::applicationPid());
-    const QString problem = desktop.start(pipe);
-    if (officetest::WindowedOffice::notInstalled(problem))
-        GTEST_SKIP() << problem.toStdString();
-    ASSERT_TRUE(problem.isEmpty()) << "the desktop did not come up: " << problem.toStdString();
-    connection = desktop.connect(pipe);
-    ASSERT_TRUE(connection);
+    START_WINDOWED_OFFICE_OR_SKIP(desktop, pipe, connection);
 
     // A new document in its own window, in 12 points throughout.
     const auto before = desktop.writerWindows();
