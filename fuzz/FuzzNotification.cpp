@@ -65,8 +65,10 @@ struct Bus
             ::setsid();
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         });
+        // Its socket in the process's own runtime folder, not the system's temporary one.
         daemon.start(program,
             { QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--address=unix:tmpdir=") + qEnvironmentVariable("XDG_RUNTIME_DIR"),
                 QStringLiteral("--print-address=1") });
         QByteArray out;
         while (!out.contains('\n') && daemon.waitForReadyRead(10000))
