@@ -631,6 +631,10 @@ bool PredictionDictionariesFacet::FollowMovedDictionaries()
     return fw::guard(
         "frmMain.LoadPrediction",
         [&] {
+            // The editor's changes wait for its Save and Close: opening the dictionaries
+            // again would end them unasked. The first word learned after it closes follows.
+            if (links.wordInput.frmEditPredictionDictionaryOpen)
+                return false;
             const bool keep = links.predictControls.chkSavePredictOnExit.Value();
             std::vector<fw::FolderItem> moved;
             for (std::shared_ptr<fw::SQLiteDatabase> *db : { &predictDBSubject, &predictDBBase }) {

@@ -112,7 +112,8 @@ public:
     // replaced by a rename since it was opened, where SQLite takes no more writes: a removed one
     // is written out again where it was, with the words learned this run (those not to be kept
     // left out), and the dictionaries are opened again from their paths; the user is told once
-    // a run for each file. Whether any had moved. Never raises.
+    // a run for each file. Nothing while the dictionary editor is open (its changes wait for
+    // its Save and Close). Whether any had moved. Never raises.
     bool FollowMovedDictionaries();
     // Reads the open dictionaries' rows for the suggestions of short beginnings once the
     // program is idle, each connection once and one first character at a time (a turn of the

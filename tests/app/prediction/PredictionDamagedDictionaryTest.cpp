@@ -8,6 +8,7 @@
 #include "mainwindow/LayoutPredict.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
+#include "prediction/WordInputFacet.h"
 #include "prediction/frmPrediction.h"
 #include "support/WithoutAdministratorRights.h"
 
@@ -461,6 +462,39 @@ TEST_F(PredictionDamagedDictionaryTest, ADictionaryRemovedOrReplacedWhileInUseIs
         EXPECT_EQ(wordsIn(mine), (QStringList { "again", "echo" }))
             << log().lines().join(u'\n').toStdString();
     }
+}
+
+// While the dictionary editor is open its changes wait for its Save and Close: a move is
+// followed by the first word learned after the editor closes, not before, which would end them.
+TEST_F(PredictionDamagedDictionaryTest, ADictionaryMovedWhileTheEditorIsOpenIsFollowedAfterIt)
+{
+    std::vector<QString> told;
+    const QString mine = withMyDictionary(told);
+    setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Mine"));
+    load();
+    facets::launch(main()).loading = false;
+    facets::prediction(main()).bPredicting = true;
+    facets::predictControls(main()).chkAutoAdd.setValue(true);
+    facets::predictControls(main()).chkSpellcheckPredict.setValue(false);
+    facets::predictControls(main()).chkSavePredictOnExit.setValue(true);
+    const std::shared_ptr<fw::SQLiteDatabase> opened
+        = facets::predictionDictionaries(main()).predictDBSubject;
+    ASSERT_TRUE(opened);
+    facets::wordInput(main()).frmEditPredictionDictionaryOpen = true;
+    ASSERT_TRUE(QDir(profile(QStringLiteral("Prediction"))).removeRecursively());
+    type(QStringLiteral("alpha"));
+    clock().advance(100);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(facets::predictionDictionaries(main()).predictDBSubject, opened)
+        << "the editor's connection is left as it is";
+
+    facets::wordInput(main()).frmEditPredictionDictionaryOpen = false;
+    type(QStringLiteral("bravo"));
+    facets::predictionDictionaries(main()).CommitLearnedPrediction();
+    clock().advance(100);
+    EXPECT_EQ(told.size(), 1u);
+    // A word learned meanwhile went nowhere (its failure is logged); the rest are kept.
+    EXPECT_EQ(wordsIn(mine), (QStringList { "bravo", "hello" }));
 }
 
 }  // namespace
