@@ -7,9 +7,15 @@
 #include "checking/PartnerSpellingServices.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingModParts.h"
+#include "core/App.h"
+#include "core/AppTexts.h"
 #include "core/GlobalMod.h"
+#include "core/LaunchFacet.h"
+#include "core/TellAfterStartUp.h"
+#include "mainwindow/frmMain.h"
 #include "platform/apps/office/WriterWordApplication.h"
 #include "platform/framework/Guard.h"
+#include "platform/framework/Scheduler.h"
 #include "platform/framework/WindowInstance.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "prediction/frmInput.h"
@@ -68,6 +74,15 @@ void SetupSpeller(bool force)
         if (!spellChecker || force) {
             spellChecker = std::make_shared<macos::NSSpellCheckerMBS>();
             spellChecker->setAutomaticallyIdentifiesLanguages(false);
+            // Told once the check that needed the list is over: a box inside it would run
+            // events in the middle of the check.
+            spellChecker->setPersonalSetAsideHandler([](const QString &, const QString &keptAs) {
+                fw::callLater(0, [keptAs] {
+                    frmMain &m = App::shared().mainWindow();
+                    tellAfterStartUp(facets::launch(m), m, "SpellingMod.SetupSpeller",
+                        AppTexts::strPersonalWordsSetAside(), keptAs);
+                });
+            });
             // The partner's services are part of the system spell checker.
             partnerservices::applyToSpellChecker();
             GlobalMod::DebugPrint(QStringLiteral("SPELLER LANGS: ")

@@ -7,13 +7,13 @@
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
+#include "core/TellAfterStartUp.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsLoadingValues.h"
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/Guard.h"
-#include "platform/framework/MessageDialog.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/SpecialFolder.h"
@@ -26,12 +26,18 @@
 #include "prediction/SuggestionCache.h"
 #include "prediction/WordInputFacet.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <optional>
+#include <stdio.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -234,6 +240,92 @@ bool takesWrites(sqlite3 *db)
         && rc != SQLITE_PERM;
 }
 
+// Whether the file db was opened from no longer stands at its path: removed (with its folder,
+// perhaps) or replaced by a rename. SQLite then takes no more writes into it, and what it took
+// before went into a file that nothing will open again.
+bool hasMoved(sqlite3 *db)
+{
+    int moved = 0;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK
+        && moved != 0;
+}
+
+// Copies every table of the database open on from (its rows as that connection sees them,
+// its own open transaction's included) and every index into the empty database open on to, in
+// one transaction. SQLite's backup cannot read a connection that is in a write transaction.
+// SQLite's result code.
+int copyTables(sqlite3 *from, sqlite3 *to)
+{
+    int rc = sqlite3_exec(to, "BEGIN", nullptr, nullptr, nullptr);
+    std::vector<std::pair<QByteArray, QByteArray>> schema;  // name (tables only), statement
+    sqlite3_stmt *read = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(from,
+            "SELECT CASE type WHEN 'table' THEN name END, sql FROM sqlite_master WHERE sql "
+            "NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type = 'index'",
+            -1, &read, nullptr);
+    while (rc == SQLITE_OK && sqlite3_step(read) == SQLITE_ROW)
+        schema.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(read, 0)),
+            reinterpret_cast<const char *>(sqlite3_column_text(read, 1)));
+    sqlite3_finalize(read);
+    for (const auto &[table, statement] : schema) {
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(to, statement.constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK || table.isEmpty())
+            continue;
+        const QByteArray quotedName = '"' + QByteArray(table).replace('"', "\"\"") + '"';
+        sqlite3_stmt *rows = nullptr;
+        sqlite3_stmt *insert = nullptr;
+        const QByteArray select = "SELECT * FROM " + quotedName;
+        rc = sqlite3_prepare_v2(from, select.constData(), -1, &rows, nullptr);
+        const int columns = rc == SQLITE_OK ? sqlite3_column_count(rows) : 0;
+        QByteArray marks = "?";
+        for (int c = 1; c < columns; ++c)
+            marks += ",?";
+        const QByteArray add = "INSERT INTO " + quotedName + " VALUES (" + marks + ')';
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(to, add.constData(), -1, &insert, nullptr);
+        while (rc == SQLITE_OK && sqlite3_step(rows) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c)
+                sqlite3_bind_value(insert, c + 1, sqlite3_column_value(rows, c));
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                rc = sqlite3_errcode(to);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(rows);
+        sqlite3_finalize(insert);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(to, "COMMIT", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+// Writes the dictionary open on db out to its path, where nothing stands now, its folder made
+// again: the connection still reads the removed file whole, the words learned this run with it.
+// Written beside it first, so that no half-written dictionary is ever opened. Logged failures.
+void writeBackRemoved(fw::SQLiteDatabase &db)
+{
+    const QString path = db.DatabaseFile().NativePath();
+    const QString part = path + QStringLiteral(".part");
+    QDir().mkpath(QFileInfo(path).path());
+    QFile::remove(part);
+    sqlite3 *out = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(part).constData(), &out,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = copyTables(db.NativeHandle(), out);
+    const QString failure = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close(out);
+    if (failure.isEmpty() && !QFileInfo::exists(path)
+        && ::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0)
+        return;
+    QFile::remove(part);
+    fw::reportFailure("frmMain.LoadPrediction", rc,
+        QStringLiteral("The prediction dictionary ") + quoted(db.DatabaseFile())
+            + QStringLiteral(" that was removed could not be made again: ")
+            + (failure.isEmpty() ? QStringLiteral("its place is taken") : failure));
+}
+
 // Opens a dictionary of the profile. One that is damaged (no database, a damaged one, or one
 // without the tables and columns the engine reads: an empty file is a database without them) is
 // set aside and the shipped dictionary of its name opened in its place, once; the lines name the
@@ -322,33 +414,6 @@ bool fewerWordsThan(fw::SQLiteDatabase &db, std::int64_t limit)
     // prediction is on.
     sqlite3_db_release_memory(db.NativeHandle());
     return words < limit;
-}
-
-// How often a message waiting for the end of the start-up looks again, in ms.
-constexpr std::int64_t kStartUpLookMs = 250;
-
-// Tells the user that the dictionary file can only be read, once the start-up is over: the
-// splash screen stays above every window, so a message during it would be hidden and the
-// start-up would wait for an answer the user cannot give.
-void tellReadOnlyOnceLoaded(LaunchFacet &launch, fw::DesktopWindow &window, fw::FolderItem file)
-{
-    if (launch.loading) {
-        fw::callLater(kStartUpLookMs, [&launch, &window, file] {
-            tellReadOnlyOnceLoaded(launch, window, file);
-        });
-        return;
-    }
-    fw::guard("frmMain.LoadPrediction", [&] {
-        fw::MessageDialog d;
-        d.IconType = fw::MessageDialog::IconTypes::Caution;
-        d.Message = AppTexts::strPredictionReadOnly().replace(
-            QStringLiteral("{0}"), file.NameWithoutExtension());
-        d.Explanation = AppTexts::strPredictionReadOnlyFile() + u'\n' + file.NativePath();
-        if (window.Visible())
-            d.ShowModalWithin(window);
-        else
-            d.ShowModal();
-    });
 }
 
 // The profile's "Prediction" folder, made when missing.
@@ -581,7 +646,59 @@ void PredictionDictionariesFacet::tellReadOnly(const fw::SQLiteDatabase &db)
     if (toldReadOnly_.contains(file.NativePath()))
         return;
     toldReadOnly_.insert(file.NativePath());
-    tellReadOnlyOnceLoaded(links.launch, links.window, file);
+    tellAfterStartUp(links.launch, links.window, "frmMain.LoadPrediction",
+        AppTexts::strPredictionReadOnly().replace(
+            QStringLiteral("{0}"), file.NameWithoutExtension()),
+        AppTexts::strPredictionReadOnlyFile() + u'\n' + file.NativePath());
+}
+
+bool PredictionDictionariesFacet::FollowMovedDictionaries()
+{
+    return fw::guard(
+        "frmMain.LoadPrediction",
+        [&] {
+            // The editor's changes wait for its Save and Close: opening the dictionaries
+            // again would end them unasked. The first word learned after it closes follows.
+            if (links.wordInput.frmEditPredictionDictionaryOpen)
+                return false;
+            const bool keep = links.predictControls.chkSavePredictOnExit.Value();
+            std::vector<fw::FolderItem> moved;
+            for (std::shared_ptr<fw::SQLiteDatabase> *db : { &predictDBSubject, &predictDBBase }) {
+                if (!*db || !(*db)->IsConnected() || !hasMoved((*db)->NativeHandle()))
+                    continue;
+                const fw::FolderItem file = (*db)->DatabaseFile();
+                fw::reportFailure("frmMain.LoadPrediction", SQLITE_READONLY_DBMOVED,
+                    QStringLiteral("The prediction dictionary ") + quoted(file)
+                        + QStringLiteral(" was removed or replaced while it was open: the words "
+                                         "typed are learned into the file at its place"));
+                if (!file.Exists()) {
+                    // What the user chose not to keep is not made again with it.
+                    if (!keep) {
+                        try {
+                            (*db)->RollbackTransaction();
+                        } catch (const fw::DatabaseException &) { }
+                    }
+                    writeBackRemoved(**db);
+                }
+                // Nothing it holds reaches the file now at its place.
+                closeDictionary(*db, false);
+                moved.push_back(file);
+            }
+            if (moved.empty())
+                return false;
+            LoadPrediction();
+            for (const fw::FolderItem &file : moved) {
+                if (toldMoved_.contains(file.NativePath()))
+                    continue;
+                toldMoved_.insert(file.NativePath());
+                tellAfterStartUp(links.launch, links.window, "frmMain.LoadPrediction",
+                    AppTexts::strPredictionMoved().replace(
+                        QStringLiteral("{0}"), file.NameWithoutExtension()),
+                    file.NativePath());
+            }
+            return true;
+        },
+        false);
 }
 
 void PredictionDictionariesFacet::PredictionWordLearned()
@@ -609,6 +726,8 @@ void PredictionDictionariesFacet::CommitLearnedPrediction()
     // now would keep them even when the editor is closed without saving.
     if (links.wordInput.frmEditPredictionDictionaryOpen)
         return;
+    // A dictionary removed or replaced meanwhile would take the commit into a file gone for good.
+    FollowMovedDictionaries();
     for (std::shared_ptr<fw::SQLiteDatabase> *db : { &predictDBSubject, &predictDBBase }) {
         if (!*db || !(*db)->IsConnected())
             continue;

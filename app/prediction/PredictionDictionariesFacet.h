@@ -108,6 +108,13 @@ public:
     // Commits the open transactions of both dictionaries and begins new ones, when "Save
     // dictionary on exit" is on. Logged failures; never raises.
     void CommitLearnedPrediction();
+    // Follows an open dictionary whose file was removed (its folder with it, perhaps) or
+    // replaced by a rename since it was opened, where SQLite takes no more writes: a removed one
+    // is written out again where it was, with the words learned this run (those not to be kept
+    // left out), and the dictionaries are opened again from their paths; the user is told once
+    // a run for each file. Nothing while the dictionary editor is open (its changes wait for
+    // its Save and Close). Whether any had moved. Never raises.
+    bool FollowMovedDictionaries();
     // Reads the open dictionaries' rows for the suggestions of short beginnings once the
     // program is idle, each connection once and one first character at a time (a turn of the
     // event loop each), so that no word typed later waits for them; only while prediction is on
@@ -147,6 +154,7 @@ private:
     // only be read, so the words typed are not learned into it; logged each time.
     void tellReadOnly(const fw::SQLiteDatabase &db);
     QSet<QString> toldReadOnly_;  // the files' paths
+    QSet<QString> toldMoved_;  // the paths of the files told of as removed or replaced
 };
 
 namespace facets {

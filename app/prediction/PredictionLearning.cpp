@@ -107,6 +107,10 @@ void PredictionFacet::UpdatePredictedWordData(const QString &word)
             || links.predictControls.chkAutoAdd.Value() || (training && !learned.isEmpty());
         const bool learnPair = !lastTypedWordIsEndOfSentence && !learned.isEmpty()
             && !lastTypedWord.isEmpty() && options.wordOrder;
+        // A dictionary removed or replaced since it was opened takes no more words: it is
+        // followed to its path first.
+        if (learnWord || learnPair)
+            links.predictionDictionaries.FollowMovedDictionaries();
         // Without a dictionary nothing is learned and the previous word stays; that is said
         // once, not at every word.
         if ((learnWord || learnPair)

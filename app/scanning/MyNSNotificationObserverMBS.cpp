@@ -13,6 +13,7 @@
 #include "platform/framework/Text.h"
 #include "platform/framework/TextStream.h"
 #include "platform/macos/Workspace.h"
+#include "scanning/OcravoAnswerNames.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -30,10 +31,9 @@ const QString MyNSNotificationObserverMBS::lectavoBusName
 
 namespace {
 
-const QString readyName = QStringLiteral("com.vantrasoftware.Ocravo.ReadyToScan");
-const QString screenCompleteName
-    = QStringLiteral("com.vantrasoftware.Ocravo.ScanFromScreenComplete");
-const QString fileCompleteName = QStringLiteral("com.vantrasoftware.Ocravo.ScanFromFileComplete");
+using ocravoanswers::fileCompleteName;
+using ocravoanswers::readyName;
+using ocravoanswers::screenCompleteName;
 const QString outputKey = QStringLiteral("com.vantrasoftware.Ocravo.OutputFilePath");
 const QString inputKey = QStringLiteral("com.vantrasoftware.Ocravo.InputFilePath");
 const QString xmlKey = QStringLiteral("com.vantrasoftware.Ocravo.OutputXMLFilePath");
@@ -195,7 +195,7 @@ MyNSNotificationObserverMBS::~MyNSNotificationObserverMBS() = default;
 bool MyNSNotificationObserverMBS::listen()
 {
     bool ok = true;
-    for (const QString &name : { readyName, screenCompleteName, fileCompleteName }) {
+    for (const QString &name : ocravoanswers::observedNames) {
         ok = centre_->addObserver(name, [this](const macos::DistributedNotification &n) {
             GotNotification(n.name, n.userInfo, n.sender);
         }) && ok;

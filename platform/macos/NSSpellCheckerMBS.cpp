@@ -49,7 +49,8 @@ constexpr qint64 maxPersonalBytes = qint64(4) << 20;
 // what is wrong with it.
 // Kept beside, not lost: the user may want the words back from it. The entry itself is renamed
 // (a pipe is never opened, a link is moved, not what it names).
-void setPersonalAside(const QString &path, const QString &suffix, const QString &why)
+// Renames the list out of the way; the name it is kept under, empty when it could not be moved.
+QString setPersonalAside(const QString &path, const QString &suffix, const QString &why)
 {
     const auto taken = [](const QString &name) {
         struct stat st
@@ -65,6 +66,7 @@ void setPersonalAside(const QString &path, const QString &suffix, const QString 
                       .arg(path, why,
                           moved ? QStringLiteral("set aside as ") + aside
                                 : QStringLiteral("it could not be set aside")));
+    return moved ? aside : QString();
 }
 
 NSSpellCheckerMBS::FaultHook &faultHook()
@@ -565,9 +567,10 @@ void NSSpellCheckerMBS::loadPersonal(Dictionary &dictionary)
         // end, and a huge file would cost many times its size in memory.
         bytes = fw::readFileBytes(fw::FolderItem(path), maxPersonalBytes);
     } catch (const fw::UnsuitableFileError &e) {
-        setPersonalAside(path,
-            e.number() == EFBIG ? QStringLiteral(".too-large") : QStringLiteral(".not-a-file"),
-            QStringLiteral("cannot be used (") + e.message() + u')');
+        tellSetAside(path,
+            setPersonalAside(path,
+                e.number() == EFBIG ? QStringLiteral(".too-large") : QStringLiteral(".not-a-file"),
+                QStringLiteral("cannot be used (") + e.message() + u')'));
         return;
     } catch (const fw::IOError &e) {
         if (e.number() != ENOENT) {
@@ -583,7 +586,8 @@ void NSSpellCheckerMBS::loadPersonal(Dictionary &dictionary)
     QString text = utf8(bytes);
     if (utf8.hasError()) {
         // Not text: nothing in it can be taken for the user's words.
-        setPersonalAside(path, QStringLiteral(".damaged"), QStringLiteral("is damaged"));
+        tellSetAside(
+            path, setPersonalAside(path, QStringLiteral(".damaged"), QStringLiteral("is damaged")));
         return;
     }
     // The user's own list, perhaps edited elsewhere: its words whatever the line ends, with or
@@ -609,6 +613,13 @@ void NSSpellCheckerMBS::loadPersonal(Dictionary &dictionary)
                                      "in the program's form, with its %2 words")
                           .arg(path)
                           .arg(words.size()));
+}
+
+void NSSpellCheckerMBS::tellSetAside(const QString &list, const QString &keptAs)
+{
+    // Its words no longer count: the log alone would leave the user wondering why.
+    if (!keptAs.isEmpty() && setAsideHandler_)
+        setAsideHandler_(list, keptAs);
 }
 
 bool NSSpellCheckerMBS::savePersonal(Dictionary &dictionary)

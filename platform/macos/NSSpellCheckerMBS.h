@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace macos {
@@ -133,6 +134,16 @@ public:
     bool unlearnWord(const QString &word);
     bool hasLearnedWord(const QString &word);
 
+    // Told of each personal word list set aside because it cannot be used (not text, too large,
+    // no regular file), its words no longer counting: the list's path and the path it is kept
+    // under now. Called on the main thread, inside the call that first needed the list; it may
+    // not use this object. None by default.
+    using SetAsideHandler = std::function<void(const QString &list, const QString &keptAs)>;
+    void setPersonalSetAsideHandler(SetAsideHandler handler)
+    {
+        setAsideHandler_ = std::move(handler);
+    }
+
     // For tests: asked before each use of a dictionary; returning true makes that use fail.
     // nullptr removes it.
     using FaultHook = std::function<bool(const QString &dictionary)>;
@@ -158,12 +169,14 @@ private:
     bool knownWithDots(Dictionary &dictionary, const QString &word);
     void loadPersonal(Dictionary &dictionary);
     bool savePersonal(Dictionary &dictionary);
+    void tellSetAside(const QString &list, const QString &keptAs);
 
     Folders folders_;
     QString language_;
     bool identifiesLanguages_ = true;
     QSet<QString> ignored_;  // case-folded
     QSet<QString> supplementary_;  // case-folded
+    SetAsideHandler setAsideHandler_;
     std::map<QString, std::unique_ptr<Dictionary>> dictionaries_;  // by dictionary name
     // Dictionaries being loaded ahead, by name; each is taken into dictionaries_ at its first use.
     std::map<QString, std::future<std::unique_ptr<Dictionary>>> preparing_;

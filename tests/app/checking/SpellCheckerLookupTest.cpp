@@ -4,7 +4,13 @@
 // the main window's word tests. A checker that cannot tell never makes a word correct.
 #include "app/checking/LookupFixture.h"
 #include "checking/CheckCommandsFacet.h"
+#include "core/LaunchFacet.h"
+#include "platform/framework/MessageDialog.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -224,6 +230,40 @@ TEST_F(SpellCheckerLookupTest, AMisspeltWordWithoutAGuessGivesAnEmptyList)
     ASSERT_TRUE(rawGuesses(word).isEmpty());
     EXPECT_EQ(SpellingMod::GetMacSpellingCorrections(word), QStringList());
     EXPECT_FALSE(facets::checkCommands(main()).IsCorrectlySpelled(word));
+}
+
+// A personal word list that is no text is set aside, and its words stop counting: the user is
+// told once, after the start-up, with the name it is kept under.
+TEST_F(SpellCheckerLookupTest, APersonalWordListThatIsNoTextIsToldOnce)
+{
+    std::vector<QString> told;
+    fw::setMessageDialogResponder([&](const fw::MessageDialog &d, fw::DesktopWindow *) {
+        told.push_back(d.Message + u'|' + d.Explanation);
+        return fw::MessageDialog::Buttons::Action;
+    });
+    const QString list = NSSpellCheckerMBS::defaultFolders().personal + QStringLiteral("/en_GB");
+    QDir().mkpath(QFileInfo(list).path());
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("Lectavoish\n\xff\xfe broken\n"));
+    }
+    facets::launch(main()).loading = true;
+    SpellingMod::SetupSpeller(true);
+    EXPECT_TRUE(facets::checkCommands(main()).IsCorrectlySpelled(QStringLiteral("colour")));
+    clock().advance(1000);
+    EXPECT_TRUE(told.empty()) << "not above the start-up";
+    facets::launch(main()).loading = false;
+    clock().advance(1000);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told.at(0).contains(QStringLiteral("could not be read")))
+        << told.at(0).toStdString();
+    EXPECT_TRUE(told.at(0).endsWith(u'|' + list + QStringLiteral(".damaged")));
+    // A new checker starts a new list: nothing more to tell.
+    SpellingMod::SetupSpeller(true);
+    EXPECT_FALSE(facets::checkCommands(main()).IsCorrectlySpelled(QStringLiteral("Lectavoish")));
+    clock().advance(1000);
+    EXPECT_EQ(told.size(), 1u);
 }
 
 }  // namespace

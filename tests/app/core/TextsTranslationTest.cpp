@@ -187,6 +187,7 @@ TEST_F(TextsTranslationTest, OnlyTheTextsThatAreFilledInHoldPlaceholders)
         { "App.strLoading", { "{0}" } },
         { "App.strLookupX", { "{0}" } },
         { "App.strNoDefinition", { "{0}" } },
+        { "App.strPredictionMoved", { "{0}" } },
         { "App.strPredictionReadOnly", { "{0}" } },
         { "App.strSaveAudioExists", { "{0}" } },
         { "App.strWordListLinesLeftOut", { "%COUNT%" } },

@@ -8,6 +8,7 @@
 #include "mainwindow/LayoutPredict.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
+#include "prediction/WordInputFacet.h"
 #include "prediction/frmPrediction.h"
 #include "support/WithoutAdministratorRights.h"
 
@@ -389,6 +390,111 @@ TEST_F(PredictionDamagedDictionaryTest, ADictionaryInAFolderThatCannotBeWrittenI
     facets::predictControls(main()).chkSpellcheckPredict.setValue(false);
     facets::prediction(main()).RefreshPredictWindow(QStringLiteral("h"));
     EXPECT_TRUE(list().contains(QStringLiteral("hello")));
+}
+
+// The dictionary's folder removed, or the dictionary replaced by a rename, while a session
+// learns: SQLite takes no more writes into the file it has open, and what it took before would
+// be lost with it. A removed one is made again where it was, with every word learned, a
+// replacing one learns from then on; the user is told once.
+TEST_F(PredictionDamagedDictionaryTest, ADictionaryRemovedOrReplacedWhileInUseIsFollowed)
+{
+    struct Case
+    {
+        const char *what;
+        bool removeFolder;  // else a new file is renamed over the dictionary
+        QStringList words;  // the file's words at its path after the session
+    };
+    const Case cases[] = {
+        { "its folder removed", true, { "alpha", "bravo", "charlie", "delta", "hello" } },
+        { "replaced by a rename", false, { "charlie", "delta", "fresh" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        startApp(LectavoType::Main);
+        std::vector<QString> told;
+        const QString mine = withMyDictionary(told);
+        setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Mine"));
+        load();
+        facets::launch(main()).loading = false;
+        facets::prediction(main()).bPredicting = true;
+        facets::predictControls(main()).chkAutoAdd.setValue(true);
+        facets::predictControls(main()).chkSpellcheckPredict.setValue(false);
+        facets::predictControls(main()).chkSavePredictOnExit.setValue(true);
+        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+        type(QStringLiteral("alpha"));
+        facets::predictionDictionaries(main()).CommitLearnedPrediction();
+        type(QStringLiteral("bravo"));  // learned, not committed yet
+
+        if (c.removeFolder) {
+            ASSERT_TRUE(QDir(profile(QStringLiteral("Prediction"))).removeRecursively());
+        } else {
+            const QString fresh = profile(QStringLiteral("Prediction/fresh.tmp"));
+            fill(fresh, { { "fresh", 3 } }, {});
+            ASSERT_EQ(
+                ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(mine).constData()),
+                0);
+        }
+        log().clear();
+        type(QStringLiteral("charlie"));
+        facets::predictionDictionaries(main()).CommitLearnedPrediction();
+        type(QStringLiteral("delta"));
+        facets::predictionDictionaries(main()).CommitLearnedPrediction();
+        clock().advance(100);
+
+        EXPECT_EQ(wordsIn(mine), c.words) << log().lines().join(u'\n').toStdString();
+        ASSERT_EQ(told.size(), 1u) << log().lines().join(u'\n').toStdString();
+        EXPECT_TRUE(told.at(0).contains(QStringLiteral("“Mine” was removed or replaced")));
+        EXPECT_TRUE(told.at(0).contains(mine));
+        EXPECT_TRUE(engineFailures().isEmpty()) << engineFailures().join(u'\n').toStdString();
+        EXPECT_EQ(failuresOf("frmMain.LoadPrediction").size(), 1)
+            << failuresOf("frmMain.LoadPrediction").join(u'\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(mine + QStringLiteral(".part")));
+
+        // Replaced once more: logged, learned into, but not told again.
+        const QString again = profile(QStringLiteral("Prediction/again.tmp"));
+        fill(again, { { "again", 3 } }, {});
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(again).constData(), QFile::encodeName(mine).constData()), 0);
+        type(QStringLiteral("echo"));
+        facets::predictionDictionaries(main()).CommitLearnedPrediction();
+        clock().advance(100);
+        EXPECT_EQ(told.size(), 1u);
+        EXPECT_EQ(wordsIn(mine), (QStringList { "again", "echo" }))
+            << log().lines().join(u'\n').toStdString();
+    }
+}
+
+// While the dictionary editor is open its changes wait for its Save and Close: a move is
+// followed by the first word learned after the editor closes, not before, which would end them.
+TEST_F(PredictionDamagedDictionaryTest, ADictionaryMovedWhileTheEditorIsOpenIsFollowedAfterIt)
+{
+    std::vector<QString> told;
+    const QString mine = withMyDictionary(told);
+    setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Mine"));
+    load();
+    facets::launch(main()).loading = false;
+    facets::prediction(main()).bPredicting = true;
+    facets::predictControls(main()).chkAutoAdd.setValue(true);
+    facets::predictControls(main()).chkSpellcheckPredict.setValue(false);
+    facets::predictControls(main()).chkSavePredictOnExit.setValue(true);
+    const std::shared_ptr<fw::SQLiteDatabase> opened
+        = facets::predictionDictionaries(main()).predictDBSubject;
+    ASSERT_TRUE(opened);
+    facets::wordInput(main()).frmEditPredictionDictionaryOpen = true;
+    ASSERT_TRUE(QDir(profile(QStringLiteral("Prediction"))).removeRecursively());
+    type(QStringLiteral("alpha"));
+    clock().advance(100);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(facets::predictionDictionaries(main()).predictDBSubject, opened)
+        << "the editor's connection is left as it is";
+
+    facets::wordInput(main()).frmEditPredictionDictionaryOpen = false;
+    type(QStringLiteral("bravo"));
+    facets::predictionDictionaries(main()).CommitLearnedPrediction();
+    clock().advance(100);
+    EXPECT_EQ(told.size(), 1u);
+    // A word learned meanwhile went nowhere (its failure is logged); the rest are kept.
+    EXPECT_EQ(wordsIn(mine), (QStringList { "bravo", "hello" }));
 }
 
 }  // namespace

@@ -263,12 +263,20 @@ TEST_F(SpellCheckerTest, ADamagedWordFileIsSetAsideAndANewOneStarted)
         file.write(damaged);
     }
     auto spell = checker();
+    std::vector<std::pair<QString, QString>> told;  // the list, the name it is kept under
+    spell->setPersonalSetAsideHandler([&](const QString &list, const QString &keptAs) {
+        told.emplace_back(list, keptAs);
+    });
     EXPECT_EQ(spell->checkWord(QStringLiteral("Lectavoish")), SpellingVerdict::Misspelt);
     EXPECT_EQ(spell->checkWord(QStringLiteral("colour")), SpellingVerdict::Correct);
     EXPECT_EQ(log().lines().filter(QStringLiteral("is damaged; set aside")).size(), 1);
     QFile aside(personalFile() + QStringLiteral(".damaged"));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), damaged);
+    // Told once, with the name it is kept under, however often the checker is used.
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.at(0).first, personalFile());
+    EXPECT_EQ(told.at(0).second, personalFile() + QStringLiteral(".damaged"));
 
     EXPECT_TRUE(spell->learnWord(QStringLiteral("Lectavoish")));
     EXPECT_EQ(checker()->checkWord(QStringLiteral("Lectavoish")), SpellingVerdict::Correct);
@@ -303,9 +311,14 @@ TEST_F(SpellCheckerTest, AWordFileInAnotherEditorsFormKeepsItsWords)
             file.write(c.bytes);
         }
         auto spell = checker();
+        bool told = false;
+        spell->setPersonalSetAsideHandler([&](const QString &, const QString &) {
+            told = true;
+        });
         EXPECT_EQ(spell->checkWord(QStringLiteral("Lectavoish")), SpellingVerdict::Correct);
         EXPECT_EQ(spell->checkWord(QStringLiteral("Zorblaxing")), SpellingVerdict::Correct);
         EXPECT_FALSE(QFile::exists(personalFile() + QStringLiteral(".damaged")));
+        EXPECT_FALSE(told) << "nothing was set aside";
         QFile kept(personalFile());
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), form);
@@ -354,6 +367,10 @@ TEST_F(SpellCheckerTest, AWordFileThatIsNoSmallRegularFileIsSetAsideWithoutBeing
         }
         }
         auto spell = checker();
+        QStringList told;  // the names the lists are kept under
+        spell->setPersonalSetAsideHandler([&](const QString &, const QString &keptAs) {
+            told.append(keptAs);
+        });
         auto verdict = std::async(std::launch::async, [&] {
             return spell->checkWord(QStringLiteral("Lectavoish"));
         });
@@ -376,6 +393,7 @@ TEST_F(SpellCheckerTest, AWordFileThatIsNoSmallRegularFileIsSetAsideWithoutBeing
                       .size(),
             1)
             << log().lines().join(u'\n').toStdString();
+        EXPECT_EQ(told, QStringList { personalFile() + QString::fromUtf8(c.suffix) });
 
         // Set aside as it stood, never read nor removed.
         const QByteArray aside = file + c.suffix;
