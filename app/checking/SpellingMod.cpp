@@ -7,12 +7,11 @@
 #include "checking/PartnerSpellingServices.h"
 #include "checking/SpellingListsFacet.h"
 #include "checking/SpellingModParts.h"
-#include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "core/TellAfterStartUp.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/WindowLink.h"
 #include "platform/apps/office/WriterWordApplication.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
@@ -78,8 +77,7 @@ void SetupSpeller(bool force)
             // events in the middle of the check.
             spellChecker->setPersonalSetAsideHandler([](const QString &, const QString &keptAs) {
                 fw::callLater(0, [keptAs] {
-                    frmMain &m = App::shared().mainWindow();
-                    tellAfterStartUp(facets::launch(m), m, "SpellingMod.SetupSpeller",
+                    tellAfterStartUp(facets::launch(), facets::window(), "SpellingMod.SetupSpeller",
                         AppTexts::strPersonalWordsSetAside(), keptAs);
                 });
             });
