@@ -149,6 +149,38 @@ TEST_F(CheckWindowFrameTest, TheWindowIsHeldAtTheSizeTheProgramGivesIt)
         int(frmCheck::Window::kExpandedWidth), int(frmCheck::Window::kHeightWithTranslation)));
 }
 
+TEST_F(CheckWindowFrameTest, TheSidePaneHoldsTheDefinitionAboveTheContext)
+{
+    launch(QStringLiteral("Teh cat"));
+    frmCheck::Window *w = frmCheck::existing();
+    ASSERT_NE(w, nullptr);
+    const struct
+    {
+        const char *name;
+        const fw::DesktopUIControl &control;
+        std::int64_t left, top, width, height;
+    } boxes[] = {
+        { "gbExtra", w->gbExtra, 409, 16, 260, 314 },
+        { "LabelDefinition", w->LabelDefinition, 430, 50, 219, 18 },
+        { "txtDefinition", w->txtDefinition, 430, 72, 219, 137 },
+        { "LabelContext", w->LabelContext, 430, 217, 219, 18 },
+        { "txtContext", w->txtContext, 430, 238, 219, 77 },
+    };
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(b.control.Left(), b.left);
+        EXPECT_EQ(b.control.Top(), b.top);
+        EXPECT_EQ(b.control.Width(), b.width);
+        EXPECT_EQ(b.control.Height(), b.height);
+    }
+    // The waiting wheel stands across the middle of the definition, 20 points below its top.
+    const fw::DesktopUIControl &wheel = w->progWheelDefWaiting;
+    EXPECT_LE(std::abs(wheel.Left() + wheel.Width() / 2
+                  - (w->txtDefinition.Left() + w->txtDefinition.Width() / 2)),
+        1);
+    EXPECT_EQ(wheel.Top(), w->txtDefinition.Top() + 20);
+}
+
 TEST_F(CheckWindowFrameTest, AUserCloseEndsTheSessionAsCloseDoesWithTheCorrectionsPastedBack)
 {
     for (const Ends end : { Ends::WindowManagerClose, Ends::CloseButton }) {

@@ -264,6 +264,15 @@ TEST_F(CopiedTextSessionTest, TheReportCountsOnlyChangesThatWereMade)
     EXPECT_TRUE(keys->pasted.isEmpty());
 }
 
+TEST_F(CopiedTextSessionTest, AChangeOfLetterCaseAloneIsReported)
+{
+    launch(QStringLiteral("a colur"));
+    ASSERT_EQ(shownWords(), QStringList { "colur" });
+    SpellingMod::ChangeWord("colur", "Colur", SpellingMod::CheckItemTypes::Spelling);
+    EXPECT_EQ(logged(QStringLiteral("frmMain.UpdateSpellingsReportData:")),
+        QStringList { "frmMain.UpdateSpellingsReportData: colur = Colur (True)" });
+}
+
 TEST_F(CopiedTextSessionTest, DeletingARepeatedWordTakesItsSpaceAndChecksTheNextWord)
 {
     launch(QStringLiteral("a colur  colur teh"));
@@ -288,6 +297,11 @@ TEST_F(CopiedTextSessionTest, EachLaunchStartsTheCountersAfresh)
     EXPECT_TRUE(SpellingMod::previousCheckedWord.isEmpty());
     EXPECT_FALSE(SpellingMod::needToClose);
     EXPECT_EQ(shownWords(), QStringList { "colur" });
+    SpellingMod::StopCheck(true);
+    // What an earlier session found is not this one's: a text without a problem found none.
+    SpellingMod::problemsFound = true;
+    launch(QStringLiteral("the cat"));
+    EXPECT_FALSE(SpellingMod::problemsFound);
 }
 
 TEST_F(CopiedTextSessionTest, TheSameWordAHundredTimesStillEndsWithTheCorrectionsPastedBack)

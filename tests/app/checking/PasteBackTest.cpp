@@ -213,6 +213,27 @@ TEST_F(PasteBackTest, AnyWhiteSpaceSeparatesWordsAndComesBackUnchanged)
     }
 }
 
+TEST_F(PasteBackTest, TheWhiteSpaceAroundTheSelectionComesBackAsItWas)
+{
+    const struct
+    {
+        const char *name;
+        QString before, after;
+    } cases[] = {
+        { "a tab and a line end after", QString(), QStringLiteral("\t\n") },
+        { "two spaces after", QString(), QStringLiteral("  ") },
+        { "a tab before, a space after", QStringLiteral("\t"), QStringLiteral(" ") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        keys->pasted.clear();
+        frmCheck::Window *w = check(c.before + QStringLiteral("Teh cat") + c.after);
+        ASSERT_NE(w, nullptr);
+        changeTo(*w, QStringLiteral("The"));
+        EXPECT_EQ(keys->pasted, QStringList { c.before + QStringLiteral("The cat") + c.after });
+    }
+}
+
 TEST_F(PasteBackTest, AFinishedCheckIsToldAsNewsAndOnlyAFaultWithTheStopSign)
 {
     using Icon = fw::MessageDialog::IconTypes;

@@ -4,11 +4,15 @@
 #include "analytics/GoogleAnalyticsMod.h"
 #include "app/input/InputTestSupport.h"
 #include "checking/CheckCommandsFacet.h"
+#include "checking/SpellingDataFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "partner/PartnerWindowsFacet.h"
 #include "partner/frmNeridaDictionary.h"
 #include "platform/framework/WindowInstance.h"
 #include "support/Screenshots.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -110,6 +114,33 @@ TEST_F(DictionaryWindowTest, TheWordOfTheCommandIsLookedUpOnceTheWindowHasOpened
     EXPECT_TRUE(window.htmlDefinition.PlainText().trimmed().isEmpty());
     EXPECT_TRUE(window.definitionPlainText.isEmpty());
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
+}
+
+TEST_F(DictionaryWindowTest, TheOwnDictionaryComesFirstAndOnlyALongerDefinitionHasAHeadword)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile xml(folder.filePath(QStringLiteral("TooltipDictionary.xml")));
+    ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+    xml.write("<dictionary/>");
+    xml.close();
+    facets::spellingData(w()).tooltipDictionaryList = {
+        { QStringLiteral("hus"), QStringLiteral("hus subst. en byggnad att bo i") },
+        { QStringLiteral("kråka"), QStringLiteral("kråka subst. en fågel\nKONSTR.: x") },
+    };
+    facets::spellingData(w()).dictionaryFile = fw::FolderItem(xml.fileName());
+    // The system dictionary has no Swedish: what shows is the list's own.
+    GlobalMod::state().appLanguage = QStringLiteral("sv");
+    Window &window = open();
+    const QString bold = QStringLiteral("font-weight:700");
+    window.LookupDefinition(QStringLiteral("hus"));
+    EXPECT_EQ(window.htmlDefinition.PlainText(), QStringLiteral("hus subst. en byggnad att bo i"));
+    EXPECT_FALSE(window.htmlDefinition.Html().contains(bold)) << "one line is no headword";
+    window.LookupDefinition(QStringLiteral("kråka"));
+    EXPECT_TRUE(window.htmlDefinition.PlainText().startsWith(u"kråka subst. en fågel"_qs));
+    EXPECT_TRUE(window.htmlDefinition.Html().contains(bold));
+    facets::spellingData(w()).tooltipDictionaryList.clear();
+    facets::spellingData(w()).dictionaryFile = fw::FolderItem();
 }
 
 TEST_F(DictionaryWindowTest, ReturnAndTheSearchButtonLookUpTheFieldAsTyped)

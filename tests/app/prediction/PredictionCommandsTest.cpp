@@ -322,9 +322,13 @@ TEST_F(PredictionCommandsTest, AnsweringNoOrChoosingTheBasicRowDeletesNothing)
     facets::predictControls(main()).segAddRemovePrediction.PressSegment(1);
     EXPECT_TRUE(QFileInfo::exists(file("Animals.db")));
     facets::predictControls(main()).cboDictionaryName.chooseRow(0);
+    const fw::SQLiteDatabase *basic = facets::predictionDictionaries(main()).predictDBSubject.get();
+    ASSERT_TRUE(basic);
     facets::predictionDictionaries(main()).DeletePredictionDictionary();
     EXPECT_TRUE(QFileInfo::exists(file("base.db")));
     EXPECT_EQ(rows().size(), 3);
+    // Nothing is done at all: the basic dictionary stays open with what it has learned.
+    EXPECT_EQ(facets::predictionDictionaries(main()).predictDBSubject.get(), basic);
 }
 
 TEST_F(PredictionCommandsTest, DeletingTheLastOwnDictionaryBringsBackTheShippedOnes)

@@ -160,7 +160,7 @@ TEST_F(PredictionSuggestionsTest, AKnownMisspellingGetsItsCorrectionOnTheFirstPa
     {
         int words;
         int place;
-    } cases[] = { { 0, 0 }, { 3, 3 }, { 4, 4 }, { 7, 4 } };
+    } cases[] = { { 0, 0 }, { 3, 3 }, { 4, 4 }, { 5, 4 }, { 7, 4 } };
     std::vector<QByteArray> names;
     for (int i = 0; i < 7; ++i)
         names.push_back(QByteArray("hte") + char('a' + i));
@@ -175,7 +175,7 @@ TEST_F(PredictionSuggestionsTest, AKnownMisspellingGetsItsCorrectionOnTheFirstPa
         const QStringList l = list();
         ASSERT_EQ(l.size(), c.words + 1);
         EXPECT_EQ(l.at(c.place), QStringLiteral("the"));
-        if (c.words == 7) {
+        if (c.words >= 5) {
             EXPECT_EQ(l.at(5), QStringLiteral("htee"));
         }
     }
@@ -251,6 +251,13 @@ TEST_F(PredictionSuggestionsTest, HomophonesOnlyForSwedishAndEnglishProfiles)
     GlobalMod::state().appLanguage = QStringLiteral("en-US");
     facets::prediction(main()).RefreshPredictWindow(QStringLiteral("to"));
     EXPECT_TRUE(list().contains(QStringLiteral("too")));
+    // Swedish by its plain code only: a regional code is not taken for it.
+    GlobalMod::state().appLanguage = QStringLiteral("sv");
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("to"));
+    EXPECT_TRUE(list().contains(QStringLiteral("too")));
+    GlobalMod::state().appLanguage = QStringLiteral("sv-SE");
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("to"));
+    EXPECT_FALSE(list().contains(QStringLiteral("too")));
     GlobalMod::state().appLanguage = QStringLiteral("en-GB");
 }
 
@@ -367,8 +374,8 @@ TEST_F(PredictionSuggestionsTest, TheSwitchSetsEveryIndicatorAndReportsUserSwitc
 
 // --- Screen figures -----------------------------------------------------------------------
 
-// Runs in the program started on a desktop of two displays (the case below): 1280 x 800 on the
-// left, 1920 x 1080 beside it.
+// Runs in the program started on a desktop of two displays (the case below): 1920 x 1080 on the
+// left, 1280 x 800 beside it, so that the tallest is not the last.
 TEST_F(PredictionSuggestionsTest, DISABLED_TwoDisplaysChild)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
@@ -396,8 +403,8 @@ TEST_F(PredictionSuggestionsTest, TheScreenFiguresSumTheWidthsAndTakeTheTallestH
     QFile file(config);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"({ "screens": [
-        { "name": "left", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96 },
-        { "name": "right", "x": 1280, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96 }
+        { "name": "left", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96 },
+        { "name": "right", "x": 1920, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96 }
     ] })");
     file.close();
     QProcessEnvironment env = testsupport::childCasesEnvironment();

@@ -204,12 +204,21 @@ TEST_F(PredictionWindowRowsTest, SwitchingABoxOffWhileTheEchoWaitsSpeaksNothing)
 TEST_F(PredictionWindowRowsTest, APressOnTheWordOrTheKeyReachesItsRowAndIsNotTaken)
 {
     frmPrediction &w = filled();
+    const char *words[] = { "house", "horse", "hose" };
     for (int row : { 0, 2 }) {
         log().clear();
         press(w.lblFSuggestion(row));
         press(w.lblF(row));
         EXPECT_EQ(
             log().lines().filter(QStringLiteral("MouseDown in rctPrediction(%1)").arg(row)).size(),
+            2)
+            << log().lines().join('\n').toStdString();
+        // Each press picks its own row's word.
+        EXPECT_EQ(log()
+                      .lines()
+                      .filter(QStringLiteral("frmMain.CompletePrediction: Word is \"%1\"")
+                                  .arg(QLatin1String(words[row])))
+                      .size(),
             2)
             << log().lines().join('\n').toStdString();
     }

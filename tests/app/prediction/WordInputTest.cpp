@@ -261,6 +261,11 @@ TEST_F(WordInputTest, ANewDictionaryIsMadeListedAndChosen)
     ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
     EXPECT_EQ(facets::predictionDictionaries(main()).predictDBSubject->DatabaseFile().Name(),
         QStringLiteral("Birds.db"));
+
+    // A name whose file name is 255 bytes long is still made.
+    const QString longest(252, u'y');
+    EXPECT_TRUE(confirm(InputTypes::NewPredictionDictionary, longest).isClosed());
+    EXPECT_TRUE(QFileInfo::exists(file(longest + QStringLiteral(".db"))));
 }
 
 TEST_F(WordInputTest, RefusedDictionaryNamesKeepTheWindowOpenAndMakeNothing)
@@ -291,6 +296,9 @@ TEST_F(WordInputTest, RefusedDictionaryNamesKeepTheWindowOpenAndMakeNothing)
         { QStringLiteral(".hidden"), notPlain },
         { QStringLiteral("tab\tinside"), notPlain },
         { QString(300, u'x'), tooLong },
+        // The file name's bytes count, ".db" included: 256 are one too many.
+        { QString(253, u'x'), tooLong },
+        { QString(126, u'å') + u'x', tooLong },
     };
     const QStringList before = QDir(profile(QStringLiteral("Prediction"))).entryList(QDir::Files);
     const QStringList parentBefore = QDir(profile(QString())).entryList(QDir::AllEntries);

@@ -229,6 +229,19 @@ TEST_F(WordListImportTest, WhenEveryNumberIsTakenNothingIsMergedAndTheUserIsTold
     EXPECT_EQ(QDir(profile(QStringLiteral("Prediction"))).entryList(QDir::Files), before);
 }
 
+TEST_F(WordListImportTest, ANameWithNoRoomForItsNumberIsRefusedBeforeAnythingIsMade)
+{
+    // Free as it stands, but with " [100]" and ".db" it would pass the 255 bytes of a file name.
+    const QString base(248, u'w');
+    list(base + QStringLiteral(".txt"), "dog\n");
+    const QStringList before = QDir(profile(QStringLiteral("Prediction"))).entryList(QDir::Files);
+    frmInput &w = import();
+    EXPECT_EQ(messages,
+        QStringList { QStringLiteral("This name is too long. Please choose a shorter one.") });
+    EXPECT_FALSE(w.isClosed());
+    EXPECT_EQ(QDir(profile(QStringLiteral("Prediction"))).entryList(QDir::Files), before);
+}
+
 TEST_F(WordListImportTest, AListThatCannotBeReadIsToldAndMakesNothing)
 {
     const QStringList before = QDir(profile(QStringLiteral("Prediction"))).entryList(QDir::Files);

@@ -32,6 +32,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -129,6 +131,10 @@ TEST_F(VoiceWindowsTest, AddVoicesListsTheVoicesNotInstalledAndDownloadsTheTicke
     w.lstVoices_CellPressed(1, 1, 5, 5);
     EXPECT_EQ(w.lblTotalSize.Text(), "Total size: .5MB");
     EXPECT_TRUE(w.btnDownload.Enabled());
+    // A press on the box itself is the list's to tick: the handler adds no second tick.
+    EXPECT_FALSE(w.lstVoices_CellPressed(0, 0, 5, 5));
+    EXPECT_FALSE(w.lstVoices.CellCheckBoxValueAt(0, 0));
+    EXPECT_EQ(w.lblTotalSize.Text(), "Total size: .5MB");
     w.lstVoices.setCellCheckBoxValueAt(0, 0, true);
     w.lstVoices_CellAction(0, 0);
     EXPECT_EQ(w.lblTotalSize.Text(), "Total size: 85.8MB");
@@ -470,6 +476,19 @@ TEST_F(VoiceWindowsTest, ClosingOnlineVoicesKeepsTheVoiceInUse)
     EXPECT_EQ(voices.ttsVoiceList[std::size_t(menu.RowTagAt(menu.SelectedRowIndex()).toLongLong())]
                   ->voiceID,
         chosen);
+}
+
+// The user's close after a change puts up the please-wait window while the voice list is
+// rebuilt; once it is rebuilt the window is gone again.
+TEST_F(VoiceWindowsTest, AUsersCloseAfterAChangeTakesThePleaseWaitWindowDownAgain)
+{
+    frmOnlineVoices &w = fw::WindowInstance<frmOnlineVoices>::get();
+    w.Show();
+    w.voicesChanged = true;  // a voice ticked
+    ASSERT_NE(w.widget()->windowHandle(), nullptr);
+    w.widget()->windowHandle()->close();
+    EXPECT_TRUE(w.isClosed());
+    EXPECT_EQ(fw::WindowInstance<frmProgressWheel>::existing(), nullptr);
 }
 
 // Under a Swedish interface the voice windows show Swedish texts: their titles, their labels
