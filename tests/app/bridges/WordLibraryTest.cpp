@@ -124,6 +124,28 @@ TEST_F(WordLibraryTest, ColoursAreWrittenInWordsRange)
     }
 }
 
+TEST_F(WordLibraryTest, TheHighlightBackgroundIsWrittenByWordsColourName)
+{
+    const std::vector<std::pair<std::int64_t, QString>> cases {
+        { 1, "black" },
+        { 15, "yellow" },
+        { 16, "white" },
+        { 0, {} },
+        { 17, {} },
+    };
+    for (const auto &[colour, name] : cases) {
+        bridges::WordLibrarySettings s;
+        s.readingHighlightBackColour = colour;
+        const QStringList set = bridges::wordLibrarySource(s).filter(
+            QStringLiteral("set highlight color index of myRange to "));
+        if (name.isEmpty()) {
+            EXPECT_EQ(set.filter(QStringLiteral(" to no highlight")).size(), set.size()) << colour;
+        } else {
+            EXPECT_FALSE(set.filter(QStringLiteral(" to ") + name).isEmpty()) << colour;
+        }
+    }
+}
+
 TEST_F(WordLibraryTest, AHighlightPassLeavesTheUndoListAndFormattingAsTheyWere)
 {
     for (std::int64_t back : { 0, 15 }) {

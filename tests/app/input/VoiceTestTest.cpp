@@ -121,6 +121,17 @@ TEST_F(VoiceTestTest, ThePollAsksTheEngineOfTheCurrentVoice)
     }
 }
 
+TEST_F(VoiceTestTest, ASilentTickEndsTheTestAlsoWhileTheButtonIsDisabled)
+{
+    frmMain &m = w();
+    facets::speechControls(m).btnTest.Press();
+    facets::speechControls(m).btnTest.setEnabled(false);
+    engines->speaking = false;
+    clock().advance(300);
+    EXPECT_EQ(facets::speechControls(m).btnTest.Caption(), QStringLiteral("Play"));
+    EXPECT_EQ(facets::windowControls(m).tmrTestSpeech.RunMode(), RunModes::Off);
+}
+
 TEST_F(VoiceTestTest, NoCurrentVoiceCountsAsSilence)
 {
     frmMain &m = w();

@@ -580,7 +580,7 @@ protected:
         legacy(".settings",
             "voicename=Vantra Heather\nvoicespeed=180\nstopsentence=TRUE\npause=no\n"
             "highlightred=255\nhighlightgreen=0\nhighlightblue=16\nhomophonered=1\n"
-            "homophonegreen=2\ntop=120\nbad=line=ignored\nno equals\n");
+            "homophonegreen=2\ntop=120\nvoicespeed=1=2\nno equals\n");
         legacyCommon(".settings",
             "left=33\npredicttextred=0\npredicttextgreen=0\n"
             "predicttextblue=255\n");
@@ -613,10 +613,10 @@ TEST_F(LegacyMigrationTest, AnEarlierVersionsFilesMigrateOnceIntoTheStoreAndTheP
     const QVariantMap gb
         = store().dictionaryForKey(QStringLiteral("en-GB")).value_or(QVariantMap());
     EXPECT_EQ(gb.value(QStringLiteral("voicename")), QVariant(QStringLiteral("Vantra Heather")));
+    // Its later line holds a further "=" and is left out.
     EXPECT_EQ(gb.value(QStringLiteral("voicespeed")).toLongLong(), 180);
     EXPECT_EQ(gb.value(QStringLiteral("stopsentence")), QVariant(true));
     EXPECT_EQ(gb.value(QStringLiteral("pause")), QVariant(false));
-    EXPECT_FALSE(gb.contains(QStringLiteral("bad")));
     EXPECT_EQ(store().stringForKey(QStringLiteral("highlightcolour")).toLower(),
         QStringLiteral("&h00ff0010"));
     EXPECT_FALSE(store().objectForKey(QStringLiteral("homophonecolour")).isValid()

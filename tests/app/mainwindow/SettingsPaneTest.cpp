@@ -7,6 +7,7 @@
 #include "core/LectavoMenu.h"
 #include "core/MyNSColorPanelMBS.h"
 #include "formatting/FormattingFacet.h"
+#include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutPredict.h"
 #include "mainwindow/LayoutScan.h"
@@ -301,6 +302,15 @@ TEST_F(SettingsPaneTest, OpeningReportsTheFrontApplicationAndAChangedSpeedIsRepo
     EXPECT_EQ(text(speed[0]->category), "Feature");
     EXPECT_EQ(text(speed[0]->feature), "Speech");
     EXPECT_EQ(speed[0]->parameters.Value("speed").toInt(), 230);
+
+    // The rate a profile switch brings is no change of the user's.
+    facets::settingsWindow(w).ShowHideSettings(true);
+    facets::languages(w).switchingLanguageProfiles = true;
+    facets::speechControls(w).sldSpeed.setValue(240);
+    facets::voiceSelection(w).sldSpeed_ValueChanged();
+    facets::languages(w).switchingLanguageProfiles = false;
+    facets::settingsWindow(w).ShowHideSettings(false);
+    EXPECT_EQ(eventsNamed("SpeechSpeedSet").size(), 1u);
 
     facets::settingsWindow(w).ShowHideSettings(true);
     facets::settingsWindow(w).ShowHideSettings(false);

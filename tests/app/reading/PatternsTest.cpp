@@ -54,6 +54,8 @@ TEST_F(PatternsTest, EachPatternFindsWhatItsClassesAllow)
             true },
         { "Zürich-Ost", &WordPatternsFacet::regExLetterDashLetter, QStringLiteral("Zürich-Ost"),
             true },
+        { "Åsa-Öberg", &WordPatternsFacet::regExLetterDashLetter, QStringLiteral("Åsa-Öberg"),
+            true },
         { "well–known with an en dash", &WordPatternsFacet::regExLetterDashLetter,
             QStringLiteral("well–known"), false },
         { "B-52, letters", &WordPatternsFacet::regExLetterDashLetter, QStringLiteral("B-52"),

@@ -249,7 +249,7 @@ TEST_F(ToolbarTest, FontSpacingAndHomophonesFollowTheFrontApplication)
     launch();
     facets::toolbarChoices(main()).toolFontShowing
         = facets::toolbarChoices(main()).toolSpacingShowing = true;
-    facets::checkCommands(main()).homophonesCount = 3;
+    facets::checkCommands(main()).homophonesCount = 1;  // one is enough
     facets::toolbar(main()).LoadToolbar();
     EXPECT_FALSE(facets::toolbarButtons(main()).toolFont->Enabled());
     EXPECT_FALSE(facets::toolbarButtons(main()).toolSpacing->Enabled());
