@@ -52,6 +52,18 @@ protected:
         fill(mine, { { "hello", 5 } }, {});
         return mine;
     }
+    // The profile's settings loaded with "Mine" chosen, the start-up over, and words typed
+    // learnt into it and kept at the end.
+    void learnIntoMine()
+    {
+        setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Mine"));
+        load();
+        facets::launch(main()).loading = false;
+        facets::prediction(main()).bPredicting = true;
+        facets::predictControls(main()).chkAutoAdd.setValue(true);
+        facets::predictControls(main()).chkSpellcheckPredict.setValue(false);
+        facets::predictControls(main()).chkSavePredictOnExit.setValue(true);
+    }
     // What a disk error or a stray copy leaves: bytes that are no database at all, the same in
     // every run.
     static QByteArray randomBytes()
@@ -413,13 +425,7 @@ TEST_F(PredictionDamagedDictionaryTest, ADictionaryRemovedOrReplacedWhileInUseIs
         startApp(LectavoType::Main);
         std::vector<QString> told;
         const QString mine = withMyDictionary(told);
-        setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Mine"));
-        load();
-        facets::launch(main()).loading = false;
-        facets::prediction(main()).bPredicting = true;
-        facets::predictControls(main()).chkAutoAdd.setValue(true);
-        facets::predictControls(main()).chkSpellcheckPredict.setValue(false);
-        facets::predictControls(main()).chkSavePredictOnExit.setValue(true);
+        learnIntoMine();
         ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
         type(QStringLiteral("alpha"));
         facets::predictionDictionaries(main()).CommitLearnedPrediction();
@@ -470,13 +476,7 @@ TEST_F(PredictionDamagedDictionaryTest, ADictionaryMovedWhileTheEditorIsOpenIsFo
 {
     std::vector<QString> told;
     const QString mine = withMyDictionary(told);
-    setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Mine"));
-    load();
-    facets::launch(main()).loading = false;
-    facets::prediction(main()).bPredicting = true;
-    facets::predictControls(main()).chkAutoAdd.setValue(true);
-    facets::predictControls(main()).chkSpellcheckPredict.setValue(false);
-    facets::predictControls(main()).chkSavePredictOnExit.setValue(true);
+    learnIntoMine();
     const std::shared_ptr<fw::SQLiteDatabase> opened
         = facets::predictionDictionaries(main()).predictDBSubject;
     ASSERT_TRUE(opened);

@@ -51,10 +51,7 @@ protected:
     {
         impress.reset();
         officetest::closePresentation(document);
-        if (connection)
-            connection->close();
-        connection.reset();
-        desktop.stopDesktop();
+        desktop.stopDesktop(connection);
         LectavoTest::TearDown();
     }
 

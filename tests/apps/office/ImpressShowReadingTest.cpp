@@ -119,10 +119,7 @@ protected:
         macos::unregisterAllScriptableApplications();
         impress.reset();
         officetest::closePresentation(document);
-        if (connection)
-            connection->close();
-        connection.reset();
-        desktop.stopDesktop();
+        desktop.stopDesktop(connection);
         AppTest::TearDown();
     }
 

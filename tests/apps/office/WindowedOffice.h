@@ -163,6 +163,14 @@ public:
                 QFile::remove(socket);
         }
     }
+    // Ends the connection when there is one, then the desktop with its office.
+    template <class Connection> void stopDesktop(Connection &connection)
+    {
+        if (connection)
+            connection->close();
+        connection.reset();
+        stopDesktop();
+    }
     void stopDesktop()
     {
         stop();

@@ -62,9 +62,7 @@ protected:
             }
             document.clear();
         }
-        if (connection)
-            connection->close();
-        desktop.stopDesktop();
+        desktop.stopDesktop(connection);
         AppTest::TearDown();
     }
     frmMain &w() { return app->mainWindow(); }
