@@ -50,27 +50,8 @@ protected:
     // A window of the program that its window manager shows as a dialog (a message box).
     Window messageBox()
     {
-        const Atom type = XInternAtom(desktop.x(), "_NET_WM_WINDOW_TYPE", False);
-        const Atom dialog = XInternAtom(desktop.x(), "_NET_WM_WINDOW_TYPE_DIALOG", False);
-        for (const Desktop::Mapped &m : desktop.mappedWindowsOf(program.processId())) {
-            Atom actual = None;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char *data = nullptr;
-            bool found = false;
-            if (XGetWindowProperty(desktop.x(), m.window, type, 0, 8, False, XA_ATOM, &actual,
-                    &format, &items, &after, &data)
-                    == Success
-                && data) {
-                const auto *atoms = reinterpret_cast<const unsigned long *>(data);
-                for (unsigned long i = 0; i < items; ++i)
-                    found = found || atoms[i] == dialog;
-                XFree(data);
-            }
-            if (found)
-                return m.window;
-        }
-        return 0;
+        const auto dialogs = desktop.dialogsOf(program.processId());
+        return dialogs.empty() ? 0 : dialogs.front().first;
     }
     // The top left of a window's content on the screen.
     Desktop::Mapped placeOf(Window w)

@@ -179,6 +179,23 @@ ParagraphFormat paragraphFormatOf(const Any &bottomMargin, const Any &lineSpacin
     return pf;
 }
 
+// The model's values as Writer keeps them: the inverses of paragraphFormatOf and charFormatOf.
+css::style::LineSpacing writerLineSpacing(double points)
+{
+    css::style::LineSpacing spacing;
+    spacing.Mode = css::style::LineSpacingMode::PROP;
+    spacing.Height = sal_Int16(std::lround(points / 12 * 100));
+    return spacing;
+}
+sal_Int32 writerSpaceAfter(double points)
+{
+    return sal_Int32(std::lround(points / pointsPerMm100));
+}
+sal_Int16 writerKerning(double points)
+{
+    return sal_Int16(std::lround(points / pointsPerMm100));
+}
+
 bool sameSpan(docapps::Span a, docapps::Span b)
 {
     return a.start == b.start && a.end == b.end;
@@ -379,6 +396,11 @@ struct WriterWordApplication::Impl
             if (blackIsAutomatic && c == Rgb {})
                 return automatic;
         }
+        return writtenColour(c);
+    }
+    // The 8-bit colour Writer keeps for c, noted so that it reads back as c.
+    sal_Int32 writtenColour(const Rgb &c)
+    {
         const sal_Int32 raw
             = sal_Int32(((c.red >> 8) << 16) | ((c.green >> 8) << 8) | (c.blue >> 8));
         writtenColours.insert(raw, c);
@@ -1140,7 +1162,7 @@ void WriterWordApplication::Impl::push(const QString &oldText,
         if (is.font != was.font)
             c.font = is.font;
         if (is.spacing != was.spacing)
-            c.spacing = sal_Int16(std::lround(is.spacing / pointsPerMm100));
+            c.spacing = writerKerning(is.spacing);
         // Written to the whole text below, not run by run.
         if (spreading == WholeStep::Size)
             c.size.reset();
@@ -1307,11 +1329,8 @@ void WriterWordApplication::Impl::push(const QString &oldText,
     for (const auto &[span, pf] : paragraphRuns) {
         const Reference<css::beans::XMultiPropertySet> target(
             cursorAt(span.start, span.end), UNO_QUERY_THROW);
-        css::style::LineSpacing spacing;
-        spacing.Mode = css::style::LineSpacingMode::PROP;
-        spacing.Height = sal_Int16(std::lround(pf.lineSpacing / 12 * 100));
-        const Any values[] { Any(sal_Int32(std::lround(pf.spaceAfter / pointsPerMm100))),
-            Any(spacing) };
+        const Any values[] { Any(writerSpaceAfter(pf.spaceAfter)),
+            Any(writerLineSpacing(pf.lineSpacing)) };
         target->setPropertyValues(paragraphPropertyNames(), Sequence<Any>(values, 2));
     }
     if (spreading && !spreadToWhole(*spreading)) {
@@ -1357,14 +1376,11 @@ bool WriterWordApplication::Impl::spreadToWhole(WholeStep step)
                 return false;
         }
         if (step == WholeStep::LineSpacing) {
-            css::style::LineSpacing spacing;
-            spacing.Mode = css::style::LineSpacingMode::PROP;
-            spacing.Height = sal_Int16(std::lround(first.lineSpacing / 12 * 100));
             name = "ParaLineSpacing";
-            value <<= spacing;
+            value <<= writerLineSpacing(first.lineSpacing);
         } else {
             name = "ParaBottomMargin";
-            value <<= sal_Int32(std::lround(first.spaceAfter / pointsPerMm100));
+            value <<= writerSpaceAfter(first.spaceAfter);
         }
     } else {
         if (length == 0)
@@ -1390,17 +1406,13 @@ bool WriterWordApplication::Impl::spreadToWhole(WholeStep step)
             break;
         case WholeStep::Spacing:
             name = "CharKerning";
-            value <<= sal_Int16(std::lround(first.spacing / pointsPerMm100));
+            value <<= writerKerning(first.spacing);
             break;
         default: {
             // The user's colour now: what the reading coloured before is its own no more.
             colourBefore.clear();
-            const Rgb &c = first.colour;
-            const sal_Int32 raw
-                = sal_Int32(((c.red >> 8) << 16) | ((c.green >> 8) << 8) | (c.blue >> 8));
-            writtenColours.insert(raw, c);
             name = "CharColor";
-            value <<= raw;
+            value <<= writtenColour(first.colour);
             break;
         }
         }
