@@ -2,6 +2,8 @@
 // is spoken for; the oracle is the text itself (each found unit's text is at its start).
 #include "reading/WordEventPlaces.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
