@@ -293,6 +293,7 @@ void OfficeApplications::setBounds(std::chrono::milliseconds call, std::chrono::
 {
     callBound_ = call;
     answerBound_ = answer;
+    busyBound_ = answer * busyBound.count() / answerBound.count();
     for (Proxy *proxy : { word_.get(), powerPointProxy_.get() })
         if (proxy)
             proxy->bound = call;
@@ -498,7 +499,9 @@ void OfficeApplications::refreshConnection(bool wait)
         powerPoint_ = std::make_unique<ImpressRegistration>(powerPointProxy_);
     }
     lookUp(wait);
-    if (wait && !toldNotAnswering_ && thread_ && thread_->waitIdle(refreshWait))
+    // A busy office's thread is not idle within the wait either.
+    if (wait && !toldNotAnswering_ && thread_ && !thread_->stuck()
+        && thread_->waitIdle(refreshWait))
         takeAnswer();
 }
 
@@ -524,7 +527,7 @@ void OfficeApplications::lookUp(bool again)
                     },
                     Qt::QueuedConnection);
         },
-        connecting ? connectBound : answerBound_);
+        connecting ? connectBound : busyBound_);
     if (!lookupPending_)
         // Refused: a call still holds the thread; asked again at the next round.
         lookUpsAnswered_ = lookUpsAsked_;

@@ -46,12 +46,16 @@ public:
     // not answering.
     static constexpr std::chrono::milliseconds connectBound { 10000 };
     static constexpr std::chrono::milliseconds answerBound { 3000 };
+    // How long a look-up may run before the office counts as busy (a free office answers in a
+    // few milliseconds): until it ends, calls fail at once instead of waiting behind it.
+    static constexpr std::chrono::milliseconds busyBound { 500 };
     // How long refresh waits for the look-up it asks for, when the office answered the last.
     static constexpr std::chrono::milliseconds refreshWait { 250 };
     // How long a handler call (reading or writing a document) waits for the office.
     static constexpr std::chrono::milliseconds callBound { 3000 };
 
-    // Tests give far longer bounds, so that a case that waited one out would not end.
+    // Tests give far longer bounds, so that a case that waited one out would not end; the
+    // busy bound follows the answer's in proportion.
     void setBounds(std::chrono::milliseconds call, std::chrono::milliseconds answer);
     // The number of connections made to the office so far.
     quint64 connectionsMade() const { return generation_; }
@@ -132,6 +136,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::chrono::milliseconds callBound_ = callBound;
     std::chrono::milliseconds answerBound_ = answerBound;
+    std::chrono::milliseconds busyBound_ = busyBound;
     bool lookupPending_ = false;
     QElapsedTimer lookupWaiting_;  // since the oldest look-up unanswered was asked
     bool answering_ = false;

@@ -84,6 +84,8 @@ struct OfficeThread::State
             self->running = true;
             self->runningUntil = Clock::now() + job.bound;
             self->current = job.ticket;
+            // A caller queued behind it now waits for its bound too.
+            self->changed.notify_all();
             lock.unlock();
             try {
                 job.run();
@@ -144,13 +146,24 @@ OfficeThread::Outcome OfficeThread::call(
     state_->changed.notify_all();
     bool done = false;
     for (;;) {
-        const auto slice
-            = giveUp ? std::min(until, Clock::now() + std::chrono::milliseconds(20)) : until;
+        auto slice = giveUp ? std::min(until, Clock::now() + std::chrono::milliseconds(20)) : until;
+        // Queued behind a call that may run past its bound: woken as it does, or as another
+        // call starts ahead of this one.
+        const std::shared_ptr<Ticket> ahead = state_->current != ticket ? state_->current : nullptr;
+        if (ahead)
+            slice = std::min(slice, state_->runningUntil + std::chrono::milliseconds(1));
         done = state_->changed.wait_until(lock, slice, [&] {
-            return ticket->done;
+            return ticket->done || (state_->current != ahead && state_->current != ticket);
         });
+        done = ticket->done;
         if (done || Clock::now() >= until)
             break;
+        // The call ahead is past its bound: the office is busy, and this call would wait for
+        // it in the queue. It fails now, as a call refused at the start would.
+        if (state_->current != ticket && state_->stuckLocked())
+            break;
+        if (!giveUp)
+            continue;
         lock.unlock();
         const bool stop = giveUp();
         lock.lock();

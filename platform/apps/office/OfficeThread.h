@@ -31,8 +31,9 @@ public:
 
     // Runs job on the thread after the calls queued before it and waits for it at most bound
     // (counted from now), and no longer once giveUp (asked every few milliseconds) says so,
-    // which counts as the bound passing. A job that raises counts as done; it catches what it
-    // must report.
+    // which counts as the bound passing, and no longer once the call it is queued behind runs
+    // past that call's own bound. A job that raises counts as done; it catches what it must
+    // report.
     Outcome call(std::function<void()> job, std::chrono::milliseconds bound,
         const std::function<bool()> &giveUp = {});
     // Queues job without waiting; bound is how long it may run before the thread counts as

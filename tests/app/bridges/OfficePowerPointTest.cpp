@@ -14,6 +14,7 @@
 #include "platform/apps/docapps/PowerPointApplication.h"
 #include "platform/apps/office/OfficeApplications.h"
 #include "platform/macos/ScriptHost.h"
+#include "support/Waits.h"
 
 #include <QCoreApplication>
 
@@ -42,6 +43,11 @@ protected:
         facets::installedSoftware(w).wordExists = true;
         tracker = std::make_unique<MyCarbonApplicationEventsMBS>(w);
         tracker->Listen(source);
+        // A loaded machine's office may take its time over a look-up or a call: the office's
+        // answers decide here, not the program's bounds on a busy one.
+        office::OfficeApplications::shared().setBounds(
+            std::chrono::milliseconds(testsupport::kHangMs),
+            std::chrono::milliseconds(testsupport::kHangMs));
     }
     void TearDown() override
     {
@@ -49,6 +55,8 @@ protected:
         connection.reset();
         tracker.reset();
         macos::unregisterAllScriptableApplications();
+        office::OfficeApplications::shared().setBounds(
+            office::OfficeApplications::callBound, office::OfficeApplications::answerBound);
         AppTest::TearDown();
     }
     frmMain &w() { return app->mainWindow(); }

@@ -178,6 +178,42 @@ TEST(OfficeThreadTest, APostedCallPastItsBoundMakesTheThreadStuck)
     EXPECT_EQ(thread.call([] {}, hang), OfficeThread::Outcome::Done);
 }
 
+// A caller queued behind a look-up that the office does not answer (busy laying out a huge
+// document, say) stops waiting once that look-up is past its own short bound, not at the end of
+// its own long one, and its call is not run late.
+TEST(OfficeThreadTest, ACallQueuedBehindACallPastItsBoundFailsThenAndIsNotRunLate)
+{
+    OfficeThread thread;
+    Latch latch;
+    std::atomic<bool> let { false };
+    ASSERT_TRUE(thread.post(
+        [&] {
+            latch.wait();
+        },
+        50ms));
+    bool ran = false;
+    // Past the hang bound only if the caller waited for the stuck call ahead of it.
+    std::promise<void> returned;
+    std::thread watchdog([&, over = returned.get_future()] {
+        if (over.wait_for(hang) == std::future_status::timeout && !let.exchange(true))
+            latch.open();
+    });
+    const auto outcome = thread.call(
+        [&] {
+            ran = true;
+        },
+        24h);
+    const bool heldWhenItReturned = !let.exchange(true);
+    returned.set_value();
+    watchdog.join();
+    latch.open();
+    EXPECT_EQ(outcome, OfficeThread::Outcome::TimedOut);
+    EXPECT_TRUE(heldWhenItReturned) << "the caller waited until the call ahead of it ended";
+    ASSERT_TRUE(thread.waitIdle(hang));
+    EXPECT_FALSE(ran) << "a call its caller gave up ran late";
+    EXPECT_EQ(thread.call([] {}, hang), OfficeThread::Outcome::Done);
+}
+
 TEST(OfficeThreadTest, TheEndNeverWaitsForAStuckCallAndLetsGoOnTheThread)
 {
     Latch latch;
