@@ -67,13 +67,6 @@ int stepsOf(const QStringList &body)
     return 0;
 }
 
-Rgb colourIndex(const QString &name)
-{
-    if (name == QLatin1String("gray25"))
-        return { 49344, 49344, 49344 };
-    return {};
-}
-
 QString wordSplitForm(QString text)
 {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -90,6 +83,13 @@ bool isMarker(const QString &word)
 }
 
 }  // namespace
+
+Rgb colourIndex(const QString &name)
+{
+    if (name == QLatin1String("gray25"))
+        return { 49344, 49344, 49344 };
+    return {};
+}
 
 WordApplication::WordApplication() = default;
 

@@ -23,6 +23,10 @@
 
 namespace docapps {
 
+// The colour of one of Word's colour index names the library gives ("gray25"); black for any
+// other.
+Rgb colourIndex(const QString &name);
+
 class WordApplication : public macos::ScriptableApplication
 {
 public:

@@ -319,6 +319,8 @@ struct WriterWordApplication::Impl
     // has no earlier colour of (a mark an earlier run of the program made), is the model's
     // form of Writer's automatic colour, and goes back as that.
     bool blackIsAutomatic = false;
+    // Focus mode's handlers that clear the highlight of the whole text as well.
+    bool focusClearsHighlight = false;
     // A call that gives the whole document one value at an insertion point (the font steps,
     // Set Font, the colour), run on a part: the value the part got goes to the whole text.
     enum class WholeStep { Size, Font, Spacing, Colour, LineSpacing, SpaceAfter };
@@ -360,6 +362,11 @@ struct WriterWordApplication::Impl
     // The whole text given the one value of step that the part holds throughout; false (and
     // nothing written) when the part does not hold one value.
     bool spreadToWhole(WholeStep step);
+    // Focus mode in a part of a long document: the whole text greyed as one step of Writer's
+    // undo list, which giving the colours back undoes, so that no character's colour is read.
+    void greyWhole(QHash<QString, QVariant> &properties);
+    void giveWholeColoursBack(QHash<QString, QVariant> &properties);
+    void setWhole(const char *property, sal_Int32 value);
     Reference<css::text::XTextCursor> cursorAt(qsizetype start, qsizetype end);
     void moveSelected(docapps::Span to, bool nearby);
     CharFormat charFormatOf(const Sequence<Any> &values, RawFormat &raw) const;
@@ -1425,6 +1432,91 @@ bool WriterWordApplication::Impl::spreadToWhole(WholeStep step)
     return true;
 }
 
+namespace {
+// The colours focus mode keeps in a long document: Writer's undo step of the greying, by this
+// title, instead of a colour for each character.
+const QString focusStep = QStringLiteral("Focus mode");
+}  // namespace
+
+void WriterWordApplication::Impl::setWhole(const char *property, sal_Int32 value)
+{
+    const auto all = text->createTextCursor();
+    all->gotoStart(false);
+    all->gotoEnd(true);
+    Reference<css::beans::XPropertySet>(all, UNO_QUERY_THROW)
+        ->setPropertyValue(OUString::createFromAscii(property), Any(value));
+}
+
+void WriterWordApplication::Impl::greyWhole(QHash<QString, QVariant> &properties)
+{
+    const bool wasModified = modifiable.is() && modifiable->isModified();
+    {
+        // The mirror's own change: its part is greyed by the handler next, as Writer's is.
+        if (changes.is())
+            changes->setWriting(true);
+        const auto written = qScopeGuard([this] {
+            if (changes.is())
+                changes->setWriting(false);
+        });
+        model->lockControllers();
+        const auto views = qScopeGuard([this] {
+            model->unlockControllers();
+        });
+        if (undo.is())
+            undo->enterUndoContext(toOUString(focusStep));
+        const auto left = qScopeGuard([this] {
+            if (undo.is())
+                undo->leaveUndoContext();
+        });
+        setWhole("CharColor", writtenColour(docapps::colourIndex(QStringLiteral("gray25"))));
+        if (focusClearsHighlight)
+            setWhole("CharHighlight", automatic);
+    }
+    if (modifiable.is() && !wasModified)
+        modifiable->setModified(false);
+    properties.insert(QStringLiteral("keptcolours"), QVariantList { focusStep });
+    // No length of the whole is kept: the undo step tells whether the text is as it was.
+    properties.insert(QStringLiteral("keptlength"), qlonglong(-1));
+}
+
+void WriterWordApplication::Impl::giveWholeColoursBack(QHash<QString, QVariant> &properties)
+{
+    const QVariantList kept = properties.value(QStringLiteral("keptcolours")).toList();
+    properties.insert(QStringLiteral("keptcolours"), QVariantList {});
+    const bool wasModified = modifiable.is() && modifiable->isModified();
+    // Not the mirror's own: its part is read again at the next call.
+    model->lockControllers();
+    const auto views = qScopeGuard([this] {
+        model->unlockControllers();
+    });
+    const bool greyed = kept.size() == 1 && kept.front().toString() == focusStep;
+    if (greyed && undo.is() && undo->isUndoPossible()
+        && toQString(undo->getCurrentUndoActionTitle()) == focusStep) {
+        undo->undo();
+        undo->clearRedo();
+    } else {
+        // Changed since it was greyed (or greyed whole): black, as in Word.
+        if (undo.is())
+            undo->lock();
+        const auto unlocked = qScopeGuard([this] {
+            if (undo.is())
+                undo->unlock();
+        });
+        setWhole("CharColor", writtenColour(Rgb {}));
+    }
+    if (focusClearsHighlight) {
+        if (undo.is())
+            undo->lock();
+        const auto unlocked = qScopeGuard([this] {
+            if (undo.is())
+                undo->unlock();
+        });
+        setWhole("CharHighlight", automatic);
+    }
+    if (modifiable.is() && !wasModified)
+        modifiable->setModified(false);
+}
+
 WriterWordApplication::WriterWordApplication(std::shared_ptr<OfficeConnection> connection)
     : d(std::make_unique<Impl>())
 {
@@ -1543,7 +1635,8 @@ bool needsOnlyPart(const QString &handler, const QStringList *lines)
         QStringLiteral("movetoprevword"), QStringLiteral("getcurrentposition"),
         QStringLiteral("atendofdoc"), QStringLiteral("movetostartofsentence"),
         QStringLiteral("movetostartofparagraph"), QStringLiteral("getwordlist"),
-        QStringLiteral("replace_chars"), QStringLiteral("convertlisttostring") };
+        QStringLiteral("replace_chars"), QStringLiteral("convertlisttostring"),
+        QStringLiteral("greydocument"), QStringLiteral("blackdocument") };
     const QString name = handler.toLower();
     return name.startsWith(QLatin1String("undolasthighlightset")) || local.contains(name);
 }
@@ -1699,6 +1792,16 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
                     };
             }
         }
+        if (!d.whole && properties) {
+            const QString name = handler.toLower();
+            if (name == QLatin1String("greydocument")
+                && properties->value(QStringLiteral("keptcolours")).toList().isEmpty())
+                d.greyWhole(*properties);
+            else if (name == QLatin1String("blackdocument")) {
+                d.giveWholeColoursBack(*properties);
+                return QVariant();
+            }
+        }
         if (readsFormats(handler))
             d.readSelectedFormats();
     } catch (const css::uno::Exception &e) {
@@ -1801,8 +1904,12 @@ QVariant WriterWordApplication::runHandler(macos::HandlerInvocation &call)
         = call.name.compare(QLatin1String("resethomophoneword"), Qt::CaseInsensitive) == 0
         && call.arguments.size() >= 2;
     d->blackIsAutomatic = givesSpan;
+    d->focusClearsHighlight = std::any_of(call.body.begin(), call.body.end(), [](const QString &l) {
+        return l.contains(QLatin1String("no highlight"));
+    });
     const auto after = qScopeGuard([this] {
         d->blackIsAutomatic = false;
+        d->focusClearsHighlight = false;
     });
     return throughMirror(
         *d, call.name, nullptr, &call.properties,

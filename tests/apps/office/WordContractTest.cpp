@@ -90,6 +90,43 @@ protected:
         return out;
     }
 
+    // Focus mode over a reading step from the caret, the user's own colour at four characters
+    // from own.start and from own.end to the end.
+    void focusRoundTrip(qsizetype caret, docapps::Span own)
+    {
+        const Rgb grey { 49344, 49344, 49344 };
+        const Rgb green { 0, 32896, 0 };
+        const qsizetype end = driver->text().size() - 1;
+        driver->setColour({ own.start, own.start + 4 }, green);
+        driver->setColour({ own.end, end }, green);
+        const qsizetype places[]
+            = { 0, own.start, own.start + 3, caret, caret + 1, own.end, end - 1 };
+        std::vector<Rgb> before;
+        for (const qsizetype at : places)
+            before.push_back(driver->format(at).colour);
+        ASSERT_EQ(before[1], green);
+        driver->select(caret, caret);
+        [[maybe_unused]] const auto undoBefore = driver->undoSteps();
+        call(QStringLiteral("clearundo"));
+        call(QStringLiteral("greydocument"));
+        for (const qsizetype at : places)
+            EXPECT_EQ(driver->format(at).colour, grey) << at;
+        // A sentence read, its mark undone, the text greyed again, as a reading pass does.
+        call(QStringLiteral("nextsentence"));
+        EXPECT_EQ(driver->format(caret + 1).colour, blue16);
+        call(QStringLiteral("undolasthighlightsetend"));
+        call(QStringLiteral("greydocument"));
+        EXPECT_EQ(driver->format(caret + 1).colour, grey);
+        call(QStringLiteral("blacksentenceandmovestart"));
+        call(QStringLiteral("blackdocument"));
+        for (std::size_t i = 0; i < std::size(places); ++i)
+            EXPECT_EQ(driver->format(places[i]).colour, before[i]) << places[i];
+        // Word's own undo list has the colours; Writer's is left as the user made it.
+        if constexpr (std::is_same_v<Side, WriterSide>) {
+            EXPECT_EQ(driver->undoSteps(), undoBefore);
+        }
+    }
+
     std::unique_ptr<WordDriver> driver;
     std::unique_ptr<macos::NSAppleScriptMBS> library;
     QString skipWhy;
@@ -400,6 +437,26 @@ TYPED_TEST(WordContractTest, FontAndSpacingChangeAllOfALongDocumentWithNoSelecti
     EXPECT_EQ(this->driver->format(caret + 5).size, 12);
     EXPECT_EQ(this->driver->format(0).size, 12);
     EXPECT_EQ(this->driver->format(last).size, 12);
+}
+
+// Focus mode greys the whole document while it reads and gives every character its own colour
+// back at the end, the reading's marks between, and leaves no undo step: at the start of a
+// short document and far into a long one, which Writer's mirror holds only a part of.
+TYPED_TEST(WordContractTest, FocusModeGreysTheWholeDocumentAndGivesItsColoursBack)
+{
+    OPEN_OR_SKIP(QStringLiteral("One two three. Four five six.\rSeven eight nine."));
+    this->focusRoundTrip(0, { 4, 44 });
+}
+
+TYPED_TEST(WordContractTest, FocusModeFarIntoALongDocumentGivesAllOfItsColoursBack)
+{
+    OPEN_OR_SKIP(longText());
+    this->focusRoundTrip(
+        longParagraphStart(200) + 3, { longParagraphStart(10), qsizetype(longText().size()) - 3 });
+    if constexpr (std::is_same_v<TypeParam, WriterSide>) {
+        EXPECT_LT(this->driver->model().document.size(), longText().size() / 4)
+            << "the long document was read whole";
+    }
 }
 
 TYPED_TEST(WordContractTest, TheFontStepsFromTheSizeTheUserGaveTheSelection)
