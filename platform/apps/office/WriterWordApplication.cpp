@@ -80,6 +80,8 @@ constexpr sal_Int32 automatic = -1;  // Writer's "automatic" colour and "no high
 constexpr qsizetype partBehind = 2000;
 constexpr qsizetype partAhead = 20000;
 constexpr qsizetype wholeAtMost = 4 * (partBehind + partAhead);
+// The longest text focus mode greys: Writer takes about a second for each million characters.
+std::atomic<qsizetype> focusWholeAtMost { WriterWordApplication::focusGreysAtMost };
 constexpr double pointsPerMm100 = 72.0 / 2540.0;
 
 // Word's highlight colour names and the colours Writer shows them in.
@@ -364,8 +366,11 @@ struct WriterWordApplication::Impl
     bool spreadToWhole(WholeStep step);
     // Focus mode in a part of a long document: the whole text greyed as one step of Writer's
     // undo list, which giving the colours back undoes, so that no character's colour is read.
-    void greyWhole(QHash<QString, QVariant> &properties);
+    // False when the text is too long to grey and is left as it is.
+    bool greyWhole(QHash<QString, QVariant> &properties);
     void giveWholeColoursBack(QHash<QString, QVariant> &properties);
+    // Whether the greying is the last step of Writer's undo list (or of its redo list).
+    bool focusStepOnTop(bool redo) const;
     void setWhole(const char *property, sal_Int32 value);
     Reference<css::text::XTextCursor> cursorAt(qsizetype start, qsizetype end);
     void moveSelected(docapps::Span to, bool nearby);
@@ -1436,6 +1441,8 @@ namespace {
 // The colours focus mode keeps in a long document: Writer's undo step of the greying, by this
 // title, instead of a colour for each character.
 const QString focusStep = QStringLiteral("Focus mode");
+// What focus mode keeps of a document too long to grey: nothing.
+const QString focusTooLong = QStringLiteral("Focus mode: too long");
 }  // namespace
 
 void WriterWordApplication::Impl::setWhole(const char *property, sal_Int32 value)
@@ -1447,8 +1454,39 @@ void WriterWordApplication::Impl::setWhole(const char *property, sal_Int32 value
         ->setPropertyValue(OUString::createFromAscii(property), Any(value));
 }
 
-void WriterWordApplication::Impl::greyWhole(QHash<QString, QVariant> &properties)
+bool WriterWordApplication::Impl::focusStepOnTop(bool redo) const
 {
+    if (!undo.is())
+        return false;
+    return redo
+        ? undo->isRedoPossible() && toQString(undo->getCurrentRedoActionTitle()) == focusStep
+        : undo->isUndoPossible() && toQString(undo->getCurrentUndoActionTitle()) == focusStep;
+}
+
+bool WriterWordApplication::Impl::greyWhole(QHash<QString, QVariant> &properties)
+{
+    const auto keep = [&](const QString &how) {
+        properties.insert(QStringLiteral("keptcolours"), QVariantList { how });
+        // No length of the whole is kept: the undo step tells whether the text is as it was.
+        properties.insert(QStringLiteral("keptlength"), qlonglong(-1));
+    };
+    // Greyed already by a call whose caller stopped waiting for it: not greyed twice, or the
+    // undo would give back the grey.
+    if (focusStepOnTop(false)) {
+        keep(focusStep);
+        return true;
+    }
+    // Greying takes Writer about a second for each million characters, and the call waits
+    // for it: a longer text is read without focus mode, as it is.
+    const qsizetype length = text->getString().getLength();
+    if (length > focusWholeAtMost.load()) {
+        fw::systemLog(QStringLiteral("Office: focus mode leaves a document of %1 characters as it "
+                                     "is (at most %2 are greyed)")
+                          .arg(length)
+                          .arg(focusWholeAtMost.load()));
+        keep(focusTooLong);
+        return false;
+    }
     const bool wasModified = modifiable.is() && modifiable->isModified();
     {
         // The mirror's own change: its part is greyed by the handler next, as Writer's is.
@@ -1474,24 +1512,36 @@ void WriterWordApplication::Impl::greyWhole(QHash<QString, QVariant> &properties
     }
     if (modifiable.is() && !wasModified)
         modifiable->setModified(false);
-    properties.insert(QStringLiteral("keptcolours"), QVariantList { focusStep });
-    // No length of the whole is kept: the undo step tells whether the text is as it was.
-    properties.insert(QStringLiteral("keptlength"), qlonglong(-1));
+    keep(focusStep);
+    return true;
 }
 
 void WriterWordApplication::Impl::giveWholeColoursBack(QHash<QString, QVariant> &properties)
 {
     const QVariantList kept = properties.value(QStringLiteral("keptcolours")).toList();
     properties.insert(QStringLiteral("keptcolours"), QVariantList {});
+    const QString how = kept.size() == 1 ? kept.front().toString() : QString();
+    // Left as it is: never greyed, or the user undid the greying in Writer.
+    if (how == focusTooLong || (how == focusStep && focusStepOnTop(true)))
+        return;
     const bool wasModified = modifiable.is() && modifiable->isModified();
     // Not the mirror's own: its part is read again at the next call.
     model->lockControllers();
     const auto views = qScopeGuard([this] {
         model->unlockControllers();
     });
-    const bool greyed = kept.size() == 1 && kept.front().toString() == focusStep;
-    if (greyed && undo.is() && undo->isUndoPossible()
-        && toQString(undo->getCurrentUndoActionTitle()) == focusStep) {
+    if (how == focusStep && focusStepOnTop(false)) {
+        // The reading's marks since (in the part: it reads no farther) are grey again first:
+        // undoing the greying gives back only what it changed.
+        {
+            undo->lock();
+            const auto unlocked = qScopeGuard([this] {
+                undo->unlock();
+            });
+            Reference<css::beans::XPropertySet>(cursorAt(0, writerLength()), UNO_QUERY_THROW)
+                ->setPropertyValue(OUString("CharColor"),
+                    Any(writtenColour(docapps::colourIndex(QStringLiteral("gray25")))));
+        }
         undo->undo();
         undo->clearRedo();
     } else {
@@ -1551,6 +1601,11 @@ namespace {
 std::mutex checkingLanguageMutex;
 QString checkingLanguageNow;
 }  // namespace
+
+void WriterWordApplication::setFocusGreysAtMost(qsizetype characters)
+{
+    focusWholeAtMost = characters;
+}
 
 void WriterWordApplication::setCheckingLanguage(const QString &language)
 {
@@ -1794,10 +1849,12 @@ QVariant throughMirror(WriterWordApplication::Impl &d, const QString &handler,
         }
         if (!d.whole && properties) {
             const QString name = handler.toLower();
-            if (name == QLatin1String("greydocument")
-                && properties->value(QStringLiteral("keptcolours")).toList().isEmpty())
-                d.greyWhole(*properties);
-            else if (name == QLatin1String("blackdocument")) {
+            const QVariantList kept = properties->value(QStringLiteral("keptcolours")).toList();
+            if (name == QLatin1String("greydocument")) {
+                const bool tooLong = kept.size() == 1 && kept.front().toString() == focusTooLong;
+                if (tooLong || (kept.isEmpty() && !d.greyWhole(*properties)))
+                    return QVariant();
+            } else if (name == QLatin1String("blackdocument")) {
                 d.giveWholeColoursBack(*properties);
                 return QVariant();
             }

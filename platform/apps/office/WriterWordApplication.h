@@ -55,6 +55,9 @@ public:
     // the program's profile language, as a selection copied from Writer is checked. Empty:
     // the mirror's own. Any thread; taken at each call.
     static void setCheckingLanguage(const QString &language);
+    // The longest document focus mode greys (a longer one is read as it is); tests give less.
+    static constexpr qsizetype focusGreysAtMost = 1000000;
+    static void setFocusGreysAtMost(qsizetype characters);
     static QString checkingLanguage();
 
     struct Impl;

@@ -3,6 +3,7 @@
 // same document in both. The Writer side is read back from the office over UNO.
 #include "WordDrivers.h"
 #include "bridges/HandlerLibraries.h"
+#include "platform/apps/office/WriterWordApplication.h"
 #include "platform/macos/AppleScript.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "platform/macos/ScriptHost.h"
@@ -118,9 +119,15 @@ protected:
         call(QStringLiteral("greydocument"));
         EXPECT_EQ(driver->format(caret + 1).colour, grey);
         call(QStringLiteral("blacksentenceandmovestart"));
+        // Stopped while the next sentence is marked: its mark goes with the grey.
+        call(QStringLiteral("nextsentence"));
+        const qsizetype marked = prop(QStringLiteral("strtext")).size();
+        ASSERT_GT(marked, 0);
         call(QStringLiteral("blackdocument"));
         for (std::size_t i = 0; i < std::size(places); ++i)
             EXPECT_EQ(driver->format(places[i]).colour, before[i]) << places[i];
+        for (qsizetype at = caret; at < std::min(caret + 2 * marked, end); ++at)
+            ASSERT_NE(driver->format(at).colour, blue16) << at;
         // Word's own undo list has the colours; Writer's is left as the user made it.
         if constexpr (std::is_same_v<Side, WriterSide>) {
             EXPECT_EQ(driver->undoSteps(), undoBefore);
@@ -456,6 +463,49 @@ TYPED_TEST(WordContractTest, FocusModeFarIntoALongDocumentGivesAllOfItsColoursBa
     if constexpr (std::is_same_v<TypeParam, WriterSide>) {
         EXPECT_LT(this->driver->model().document.size(), longText().size() / 4)
             << "the long document was read whole";
+    }
+}
+
+// Writer's own: a greying whose caller stopped waiting before it ended (the script's kept
+// colours never came back) is not made a second time, so that undoing it gives the colours back;
+// a document longer than focus mode greys is read as it is, its colours never touched.
+TYPED_TEST(WordContractTest, FocusModeInALongWriterDocumentGreysOnceAndLeavesATooLongOneAlone)
+{
+    if constexpr (!std::is_same_v<TypeParam, WriterSide>) {
+        GTEST_SKIP() << "Writer's undo list and its bound on greying";
+    } else {
+        OPEN_OR_SKIP(longText());
+        const Rgb green { 0, 32896, 0 };
+        const qsizetype caret = longParagraphStart(200) + 3;
+        const qsizetype far = longParagraphStart(10);
+        this->driver->setColour({ far, far + 4 }, green);
+        this->driver->select(caret, caret);
+        const auto undoBefore = this->driver->undoSteps();
+        this->call(QStringLiteral("greydocument"));
+        // Compiled again, the library's properties start afresh, as for a call given up.
+        fw::Dictionary errors;
+        ASSERT_TRUE(this->library->compile(errors));
+        this->call(QStringLiteral("greydocument"));
+        this->call(QStringLiteral("blackdocument"));
+        EXPECT_EQ(this->driver->format(far).colour, green);
+        EXPECT_EQ(this->driver->format(caret).colour, Rgb {});
+        EXPECT_EQ(this->driver->undoSteps(), undoBefore);
+
+        office::WriterWordApplication::setFocusGreysAtMost(longText().size() / 2);
+        const auto atMost = qScopeGuard([] {
+            office::WriterWordApplication::setFocusGreysAtMost(
+                office::WriterWordApplication::focusGreysAtMost);
+        });
+        this->call(QStringLiteral("greydocument"));
+        EXPECT_EQ(this->driver->format(caret).colour, Rgb {});
+        this->call(QStringLiteral("nextsentence"));
+        EXPECT_EQ(this->driver->format(caret + 1).colour, blue16);
+        this->call(QStringLiteral("undolasthighlightsetend"));
+        this->call(QStringLiteral("greydocument"));
+        this->call(QStringLiteral("blackdocument"));
+        EXPECT_EQ(this->driver->format(far).colour, green);
+        EXPECT_EQ(this->driver->format(caret + 1).colour, Rgb {});
+        EXPECT_EQ(this->driver->undoSteps(), undoBefore);
     }
 }
 
