@@ -2,7 +2,8 @@
 // dictionary: the check of a 5,000-word English text (made from the shipped word-frequency
 // list, one word in 25 a real misspelling), the guesses for each misspelling of a table of real
 // phonetic misspellings (median and p99 per word), and how often the intended word comes first
-// and among the first five. The table is bench/data/phonetic-misspellings.tsv (misspelling TAB
+// and among the first five (the intended word as the dictionary writes it, with a capital or a
+// hyphen, counts; strictly counted beside it). The table is bench/data/phonetic-misspellings.tsv (misspelling TAB
 // intended word, "#" lines skipped); a file given as the first argument replaces it, and
 // --list-misses lists on stderr each pair whose intended word is not first, with its place, the
 // checker's first five guesses and raw Hunspell's place. Beside them, the making of the guess index
@@ -197,33 +198,50 @@ void BM_Guesses_Hunspell(benchmark::State &state)
 }
 BENCHMARK(BM_Guesses_Hunspell)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Where the intended word stands among the guesses: 0 first, -1 not there.
-int rankOf(const QStringList &guesses, const QString &intended)
+// Where the intended word stands among the guesses: 0 first, -1 not there. The table's words
+// are in lower case and written as one: a guess that is the intended word as the British
+// dictionary writes it, with its capital ("Asian", "Larry") or a hyphen ("room-mate" for
+// "roommate"), is the intended word; strictly, only the very same text is.
+int rankOf(const QStringList &guesses, const QString &intended, bool strict = false)
 {
-    return int(guesses.indexOf(intended));
+    if (strict)
+        return int(guesses.indexOf(intended));
+    const auto form = [](const QString &word) {
+        return word.toLower().remove(u'-');
+    };
+    for (qsizetype i = 0; i < guesses.size(); ++i) {
+        if (form(guesses[i]) == form(intended))
+            return int(i);
+    }
+    return -1;
 }
 
 void BM_GuessQuality(benchmark::State &state)
 {
     Setup &s = setup();
     int first = 0, topFive = 0, hunspellFirst = 0, hunspellTopFive = 0;
+    int strictFirst = 0, strictTopFive = 0, hunspellStrictTopFive = 0;
     for (auto _ : state) {
         first = topFive = hunspellFirst = hunspellTopFive = 0;
+        strictFirst = strictTopFive = hunspellStrictTopFive = 0;
         for (const Pair &pair : s.table) {
-            const int ours = rankOf(
-                s.checker->guessesForWord({ 0, pair.misspelling.size() }, pair.misspelling, {}),
-                pair.intended);
+            const QStringList guesses
+                = s.checker->guessesForWord({ 0, pair.misspelling.size() }, pair.misspelling, {});
+            const int ours = rankOf(guesses, pair.intended);
+            const int oursStrict = rankOf(guesses, pair.intended, true);
             QStringList raw;
             for (const std::string &g : s.hunspell->suggest(pair.misspelling.toStdString()))
                 raw.append(QString::fromStdString(g));
             const int theirs = rankOf(raw, pair.intended);
+            const int theirsStrict = rankOf(raw, pair.intended, true);
             first += ours == 0;
             topFive += ours >= 0 && ours < 5;
+            strictFirst += oursStrict == 0;
+            strictTopFive += oursStrict >= 0 && oursStrict < 5;
             hunspellFirst += theirs == 0;
             hunspellTopFive += theirs >= 0 && theirs < 5;
+            hunspellStrictTopFive += theirsStrict >= 0 && theirsStrict < 5;
             if (listMisses && ours != 0) {
-                const QStringList guesses = s.checker->guessesForWord(
-                    { 0, pair.misspelling.size() }, pair.misspelling, {});
                 std::fprintf(stderr, "miss: %s -> %s: place %d (Hunspell %d); guesses %s\n",
                     qPrintable(pair.misspelling), qPrintable(pair.intended), ours, theirs,
                     qPrintable(guesses.mid(0, 5).join(QStringLiteral(", "))));
@@ -235,6 +253,9 @@ void BM_GuessQuality(benchmark::State &state)
     state.counters["top5_pct"] = 100.0 * topFive / n;
     state.counters["hunspell_first_pct"] = 100.0 * hunspellFirst / n;
     state.counters["hunspell_top5_pct"] = 100.0 * hunspellTopFive / n;
+    state.counters["strict_first_pct"] = 100.0 * strictFirst / n;
+    state.counters["strict_top5_pct"] = 100.0 * strictTopFive / n;
+    state.counters["hunspell_strict_top5_pct"] = 100.0 * hunspellStrictTopFive / n;
     state.counters["pairs"] = double(s.table.size());
 }
 BENCHMARK(BM_GuessQuality)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -153,6 +153,15 @@ std::string plainLetters(const std::string &s)
     return out;
 }
 
+// The letters a word is indexed and looked up by: plain letters, without hyphens, so that a
+// compound written as one word ("roomate") finds the dictionary's hyphenated one ("room-mate").
+std::string keyLetters(const std::string &lower)
+{
+    std::string out = plainLetters(lower);
+    out.erase(std::remove(out.begin(), out.end(), '-'), out.end());
+    return out.substr(0, indexedLetters);
+}
+
 // The consonants of espeak-ng's (plain) phonemes, the vowels left out and a few sounds that
 // writers spell alike taken as one (z as s, the voiced th as th, a syllabic l as l): "shud" and
 // "should" both give Sd, "cort" and "caught" kt, "laf" and "laugh" lf, whatever vowel the
@@ -275,19 +284,31 @@ double spellingDistance(const std::u32string &a, const std::u32string &b)
     // What writers with dyslexia most often do: leave a letter out, or the dots and rings off.
     constexpr double missingLetter = 0.8;  // the word has a letter the typed one lacks
     constexpr double plainForAccented = 0.4;
+    // A hyphen left out or put in is no misspelling of the word's letters: compounds are
+    // written joined, apart and hyphenated ("roomate" for "room-mate").
+    constexpr double hyphen = 0.1;
+    const auto deleted = [&](char32_t c) {
+        return c == U'-' ? hyphen : 1.0;
+    };
+    const auto missing = [&](char32_t c) {
+        return c == U'-' ? hyphen : missingLetter;
+    };
     const std::size_t n = a.size();
     const std::size_t m = b.size();
     std::vector<double> previous2(m + 1), previous(m + 1), row(m + 1);
-    for (std::size_t j = 0; j <= m; ++j)
-        previous[j] = double(j) * missingLetter;
+    previous[0] = 0;
+    for (std::size_t j = 1; j <= m; ++j)
+        previous[j] = previous[j - 1] + missing(b[j - 1]);
+    double firstColumn = 0;
     for (std::size_t i = 1; i <= n; ++i) {
-        row[0] = double(i);
+        firstColumn += deleted(a[i - 1]);
+        row[0] = firstColumn;
         for (std::size_t j = 1; j <= m; ++j) {
             const double cost = a[i - 1] == b[j - 1]           ? 0.0
                 : baseLetter(a[i - 1]) == baseLetter(b[j - 1]) ? plainForAccented
                                                                : 1.0;
-            row[j] = std::min(
-                { previous[j] + 1.0, row[j - 1] + missingLetter, previous[j - 1] + cost });
+            row[j] = std::min({ previous[j] + deleted(a[i - 1]), row[j - 1] + missing(b[j - 1]),
+                previous[j - 1] + cost });
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
                 row[j] = std::min(row[j], previous2[j - 2] + 1.0);
         }
@@ -419,7 +440,7 @@ void GuessIndex::finish()
     prefixes.reserve(words_.size());
     for (std::uint32_t id = 0; id < words_.size(); ++id) {
         const std::string lower = lowerAscii(text(id));
-        prefixes.emplace_back(packedPrefix(plainLetters(lower).substr(0, indexedLetters)), id);
+        prefixes.emplace_back(packedPrefix(keyLetters(lower)), id);
     }
     std::sort(prefixes.begin(), prefixes.end());
     groupWords_.reserve(words_.size());
@@ -518,7 +539,7 @@ std::vector<std::string_view> GuessIndex::candidates(
     // Index keys hold one deletion, the word's up to two: together they reach every word within
     // two edits of the first letters, but for two letters missing there.
     std::vector<std::string> keys;
-    deletions(plainLetters(lower).substr(0, indexedLetters), maxEdits, keys);
+    deletions(keyLetters(lower), maxEdits, keys);
     for (const std::string &key : keys)
         addGroupsOfKey(hashOf(key), found);
     // Only the words whose phonemes or key are the word's own: a hash is no proof.

@@ -87,8 +87,9 @@ private:
 
 // How far a typed word is from a word of the language, letter by letter (UTF-8): the
 // optimal-string-alignment distance, where a letter deleted, a letter changed and two
-// neighbours swapped cost 1 each, a letter the typed word lacks 0.8, and a plain letter typed
-// for an accented one ("a" for "ä") 0.4.
+// neighbours swapped cost 1 each, a letter the typed word lacks 0.8, a plain letter typed
+// for an accented one ("a" for "ä") 0.4, and a hyphen left out or put in 0.1 ("roomate" is 0.9
+// from "room-mate").
 double spellingDistance(const std::string &typed, const std::string &word);
 
 }  // namespace macos

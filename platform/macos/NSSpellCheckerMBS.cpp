@@ -799,10 +799,18 @@ QStringList NSSpellCheckerMBS::guessesForWord(
             return guess;
         };
         QStringList guesses;
+        // The dictionary may take a compound both joined and hyphenated ("prepaid",
+        // "pre-paid"): one of them is enough, and the other would take a row from another word.
+        const auto joined = [](QString text) {
+            return text.remove(u'-');
+        };
+        QStringList joinedGuesses;
         const auto take = [&](const QString &guess) {
             const QString cased = recase(guess);
-            if (cased != target && !guesses.contains(cased))
-                guesses.append(cased);
+            if (cased == target || joinedGuesses.contains(joined(cased)))
+                return;
+            guesses.append(cased);
+            joinedGuesses.append(joined(cased));
         };
         if (dictionary->index) {
             const std::string lower = target.toLower().toStdString();

@@ -99,6 +99,59 @@ TEST_F(GuessIndexTest, MisspellingsFindTheirWordsBySpellingAndBySound)
     }
 }
 
+TEST_F(GuessIndexTest, ACompoundWrittenJoinedFindsTheHyphenatedWord)
+{
+    // The British dictionary hyphenates some compounds the writer types as one word; the
+    // hyphen is past the first letters' two deletions unless the index leaves it out.
+    const std::string frequencies
+        = file(QStringLiteral("en.txt"), "#voice\ten-us\nremote\t2000\nroamed\t60\nroom\t9000\n");
+    const std::string dictionary
+        = file(QStringLiteral("en.dic"), "3\nroom-mate/MS\nco-operate/DSG\nre-enter/S\n");
+    const auto index = GuessIndex::build(frequencies, dictionary, false);
+    ASSERT_TRUE(index);
+    const struct
+    {
+        const char *typed;
+        const char *intended;
+        long place;
+    } cases[] = {
+        // The hyphen and a letter left out: after "remote", alike by its sound key and far
+        // more frequent, as one letter left out would be.
+        { "roomate", "room-mate", 1 },
+        // A letter changed beside the missing hyphen: no sound key nor one deletion of the
+        // hyphenated letters reaches it.
+        { "roonmate", "room-mate", 0 },
+        { "cooperate", "co-operate", 0 },  // only the hyphen
+        { "reenter", "re-enter", 0 },
+        { "co-operat", "co-operate", 0 },  // the hyphen typed
+        { "room-mat", "room-mate", 0 },
+    };
+    for (const auto &c : cases) {
+        const std::vector<std::string> found = texts(index->candidates(c.typed, {}, 5));
+        EXPECT_EQ(placeOf(found, c.intended), c.place) << c.typed;
+    }
+}
+
+TEST_F(GuessIndexTest, AHyphenCostsLittleALetterItsUsualWeight)
+{
+    const struct
+    {
+        const char *typed;
+        const char *word;
+        double distance;
+    } cases[] = {
+        { "cooperate", "co-operate", 0.1 },  // a hyphen left out
+        { "room-mate", "roommate", 0.1 },  // a hyphen put in
+        { "roomate", "room-mate", 0.9 },  // and a letter left out
+        { "-roomate", "room-mate", 1.0 }, { "roomate", "roommate", 0.8 },  // a letter left out
+        { "rommate", "roommate", 0.8 }, { "roomnate", "roommate", 1.0 },  // a letter changed
+        { "romate", "room-mate", 1.7 }, { "sittr", "sitter", 0.8 },
+        { "ater", "\xC3\xA4ter", 0.4 },  // a plain letter for an accented one
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(macos::spellingDistance(c.typed, c.word), c.distance, 1e-9) << c.typed;
+}
+
 TEST_F(GuessIndexTest, NoWordsNoIndex)
 {
     EXPECT_FALSE(GuessIndex::build(path(QStringLiteral("missing.txt")).toStdString(),

@@ -545,6 +545,23 @@ TEST_F(SpellCheckerTest, SoundSpellingsGetTheIntendedWordAmongTheFirstFive)
     }
 }
 
+TEST_F(SpellCheckerTest, CompoundsComeAsTheDictionaryWritesThemAndOnce)
+{
+    auto spell = checker();
+    // The British dictionary writes "room-mate"; typed as one word with a letter left out.
+    const QStringList roommate = spell->guessesForWord({ 0, 7 }, QStringLiteral("roomate"), {});
+    const qsizetype place = roommate.indexOf(QStringLiteral("room-mate"));
+    EXPECT_TRUE(place >= 0 && place < 5) << roommate.join(u',').toStdString();
+    // It takes "prepaid" and "pre-paid" both: one row is theirs, the next is another word's.
+    for (const QString &word : { QStringLiteral("prepand"), QStringLiteral("prepayd") }) {
+        const QStringList guesses = spell->guessesForWord({ 0, word.size() }, word, {});
+        EXPECT_TRUE(guesses.contains(QStringLiteral("prepaid")))
+            << guesses.join(u',').toStdString();
+        EXPECT_FALSE(guesses.contains(QStringLiteral("pre-paid")))
+            << guesses.join(u',').toStdString();
+    }
+}
+
 TEST_F(SpellCheckerTest, SwedishMisspellingsGetTheIntendedWordFirst)
 {
     // A letter left out, and the dots and the ring left off, as pupils write them.
