@@ -5,6 +5,7 @@
 #include "bridges/WordBridgeFacet.h"
 #include "core/InstalledSoftwareFacet.h"
 #include "core/LaunchFacet.h"
+#include "core/frmLogging.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutPredict.h"
@@ -22,10 +23,13 @@
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/SpecialFolder.h"
+#include "platform/framework/WindowInstance.h"
 #include "platform/macos/AppleScript.h"
 #include "platform/macos/FrontApplication.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/ScriptHost.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/ScreenshotReaderFacet.h"
@@ -58,6 +62,17 @@ protected:
                         + (splash ? splash->lblLoading.Text() : QStringLiteral("<none>"));
             };
         }
+    }
+    // The shutdown step of that tag.
+    const LaunchFacet::LaunchSection &closingStep(const char *tag)
+    {
+        const auto &steps = facets::launch(main()).closingSteps;
+        const auto step = std::find_if(steps.begin(), steps.end(), [tag](const auto &s) {
+            return qstrcmp(s.tag, tag) == 0;
+        });
+        if (step == steps.end())
+            throw fw::Error(ENOENT, QStringLiteral("no shutdown step %1").arg(QLatin1String(tag)));
+        return *step;
     }
     QStringList ran;
 };
@@ -319,6 +334,49 @@ TEST_F(LaunchSequenceTest, TheShutdownsStepForTheScreenshotReaderClosesIt)
     // Without a reader the step does nothing.
     step->run();
     EXPECT_EQ(frmScreenshotReader::existing(), nullptr);
+}
+
+// A reading pass ends through Stop, which also gives the document back; any other speech is
+// only silenced.
+TEST_F(LaunchSequenceTest, TheShutdownStopsAReadingPassAndSilencesAnyOtherSpeech)
+{
+    start(LectavoType::Main, 0);  // a development build, so that the notes reach the log
+    launch();
+    const LaunchFacet::LaunchSection &step = closingStep("frmMain.Closing (5)");
+    auto &speaking = facets::speaking(main());
+    auto &reading = facets::reading(main());
+    speaking.currentVoiceStatus = LectavoMod::VoiceStatus::ReadingDocument;
+    reading.quitTalking = false;
+    log().clear();
+    step.run();
+    EXPECT_TRUE(reading.quitTalking);
+    EXPECT_TRUE(log().lines().contains(QStringLiteral("Stop called")));
+
+    speaking.currentVoiceStatus = LectavoMod::VoiceStatus::ClipboardText;
+    reading.quitTalking = false;
+    log().clear();
+    step.run();
+    EXPECT_FALSE(reading.quitTalking);
+    EXPECT_FALSE(log().lines().contains(QStringLiteral("Stop called")));
+    EXPECT_TRUE(
+        log().lines().contains(QStringLiteral("frmMain.ShutUp called from frmMain.Closing")));
+}
+
+TEST_F(LaunchSequenceTest, TheShutdownsWindowPassLeavesTheLogAndTheMainWindowOpen)
+{
+    start(LectavoType::Main, 0);
+    launch();
+    GlobalMod::DebugPrint(QStringLiteral("a line for the log window"));
+    frmLogging *logWindow = fw::WindowInstance<frmLogging>::existing();
+    ASSERT_NE(logWindow, nullptr);
+    fw::DesktopWindow other;
+    other.Open();
+    ASSERT_FALSE(other.isClosed());
+    closingStep("frmMain.Closing (10)").run();
+    EXPECT_TRUE(other.isClosed());
+    EXPECT_EQ(fw::WindowInstance<frmLogging>::existing(), logWindow);
+    EXPECT_FALSE(logWindow->isClosed());
+    EXPECT_FALSE(facets::window(main()).isClosed());
 }
 
 TEST_F(LaunchSequenceTest, QuittingBeforeTheSettingsLoadedReleasesNothingAndSavesNothing)
