@@ -289,6 +289,26 @@ TEST_F(SettingsLoadingTest, CompoundWordsOfTheSwedishMarketEdition)
     EXPECT_EQ(rules[0].example, QStringLiteral("Hon är sjuksköterska."));
 }
 
+TEST_F(SettingsLoadingTest, OnlyTheFirstContentOfAFormCountsAndALanguageWithoutRulesHasNone)
+{
+    startApp(LectavoType::Pomerel);
+    GlobalMod::state().appLanguage = QStringLiteral("sv");
+    writeBytes(resources(QStringLiteral("sv.lproj/CompoundWords.xml")),
+        "<rules><compound><wrong><content>sjuk hus</content><content>sjuk huset</content></wrong>"
+        "<correct><content>sjukhus</content><content>sjukhuset</content></correct></compound>"
+        "</rules>");
+    load();
+    const std::vector<CompoundWord> &rules = facets::spellingData(main()).compoundWordList;
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0].incorrect, QStringLiteral("sjuk hus"));
+    EXPECT_EQ(rules[0].correct, QStringLiteral("sjukhus"));
+
+    // The British profile has no rules: the Swedish ones go with their profile.
+    switchTo(QStringLiteral("en-GB"));
+    EXPECT_FALSE(facets::spellingData(main()).useCompoundWords);
+    EXPECT_TRUE(facets::spellingData(main()).compoundWordList.empty());
+}
+
 TEST_F(SettingsLoadingTest, CompoundWordsNeedTheirFileAndWellFormedXML)
 {
     // The main edition reads only the Swedish-market application's file, which is not there.

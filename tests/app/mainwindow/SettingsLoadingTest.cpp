@@ -464,6 +464,26 @@ TEST_F(SettingsLoadingTest, ScanningOptions)
     }
 }
 
+// The other editions keep the scan result options as their Scan tab was set up.
+TEST_F(SettingsLoadingTest, TheScanResultOptionsAreShownAtLoadInTheMainAndPartnerEditionsOnly)
+{
+    for (const LectavoType edition :
+        { LectavoType::Main, LectavoType::SE, LectavoType::Nerida, LectavoType::Pomerel }) {
+        SCOPED_TRACE(int(edition));
+        startApp(edition);
+        facets::settingsTabs(main()).tabScanShowing = true;
+        auto &scan = facets::scanControls(main());
+        scan.lblViewResult.setVisible(false);
+        scan.optOpenScan(0).setVisible(false);
+        scan.optOpenScan(1).setVisible(false);
+        load();
+        const bool shown = edition == LectavoType::Main || edition == LectavoType::Nerida;
+        EXPECT_EQ(scan.lblViewResult.Visible(), shown);
+        EXPECT_EQ(scan.optOpenScan(0).Visible(), shown);
+        EXPECT_EQ(scan.optOpenScan(1).Visible(), shown);
+    }
+}
+
 TEST_F(SettingsLoadingTest, ExtrasEntriesOfMissingApplicationsAreLeftOutButStayStored)
 {
     QDir().mkpath(path(QStringLiteral("Apps/Tool.app")));
