@@ -153,13 +153,21 @@ TEST_F(LaunchSequenceTest, AToolbarBelowTheUsableTopIsShownAndHasNoStatusItems)
     start(LectavoType::Main);
     const int top = fw::DesktopDisplay::DisplayAt(0).AvailableTop;
     // The window's outer edge (its menu bar included) exactly at the usable top: not docked.
-    // The place is the one the settings give the window.
+    // The place is the one the settings give the window; the stored top is its outer edge's.
     facets::settingsLoading(main()).userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
-    facets::settingsLoading(main()).userPrefs->setIntegerValue(
-        "top", top + int(facets::window(main()).Top() - facets::window(main()).Bounds().Top));
+    facets::settingsLoading(main()).userPrefs->setIntegerValue("top", top);
+    int edgeAtTheEnd = -1;
+    for (auto &section : facets::launch(main()).launchSections) {
+        if (qstrcmp(section.tag, "frmMain.LaunchMethod (14)") == 0)
+            section.run = [this, &edgeAtTheEnd, run = section.run] {
+                edgeAtTheEnd = int(facets::window(main()).Bounds().Top);
+                run();
+            };
+    }
     app->CreateStatusItem(false);
     ASSERT_TRUE(app->mainStatusItem);
     launch();
+    EXPECT_EQ(edgeAtTheEnd, top);
     EXPECT_TRUE(facets::window(main()).Visible());
     EXPECT_FALSE(app->mainStatusItem);
     EXPECT_EQ(fw::StatusItem::createdCount(), 0);

@@ -18,9 +18,7 @@ struct LogoCase
     bool logo;
 };
 
-class SplashLogoTest
-    : public ShellTest
-    , public ::testing::WithParamInterface<LogoCase>
+class SplashLogoTest : public ShellTest, public ::testing::WithParamInterface<LogoCase>
 {
 protected:
     void TearDown() override
