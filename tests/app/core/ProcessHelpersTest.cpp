@@ -240,7 +240,9 @@ TEST_F(ProcessHelpersTest, KillByNameFindsAProgramByItsBundleOrItsPath)
 
 TEST_F(ProcessHelpersTest, KillByNameLeavesOtherUsersProcessesAlone)
 {
-    const QString dummy = program(QStringLiteral("lectavo-shared-dummy"));
+    // Named for this run: a test program running beside this one ends its own dummies only.
+    const QString name = QStringLiteral("lectavo-shared-dummy-%1").arg(::getpid());
+    const QString dummy = program(name);
     const std::int64_t mine = start(dummy, { QStringLiteral("60") }, dummy);
     std::optional<std::int64_t> nobodys;
     if (::geteuid() == 0) {
@@ -248,12 +250,12 @@ TEST_F(ProcessHelpersTest, KillByNameLeavesOtherUsersProcessesAlone)
     }
     // As another user, this program's own dummy is someone else's process too.
     macos::setCurrentUserIDOverride(::getuid() + 4242);
-    GlobalMod::KillProcessUsingShell(QStringLiteral("lectavo-shared-dummy"));
+    GlobalMod::KillProcessUsingShell(name);
     macos::setCurrentUserIDOverride(std::nullopt);
     fw::scheduler().pumpFor(50);
     EXPECT_FALSE(ended(mine));
 
-    GlobalMod::KillProcessUsingShell(QStringLiteral("lectavo-shared-dummy"));
+    GlobalMod::KillProcessUsingShell(name);
     EXPECT_TRUE(testsupport::pumpUntil([&] {
         return ended(mine);
     }));
