@@ -8,11 +8,13 @@
 #include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/SpecialFolder.h"
 #include "platform/framework/XMLDocument.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionWindowFacet.h"
 #include "support/PipeRescue.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <functional>
@@ -344,6 +346,22 @@ TEST_F(SettingsLoadingTest, PhoneticRulesAndPicturesAreReadFromTheLanguagesFiles
     switchTo(QStringLiteral("sv"));
     EXPECT_TRUE(facets::predictionSettings(main()).phoneticRules.empty());
     EXPECT_TRUE(facets::predictionSettings(main()).picturesArray.empty());
+}
+
+// The Swedish-market application's pictures are taken only where it has a file of them.
+TEST_F(SettingsLoadingTest, ThePicturesOfTheSwedishMarketApplicationOnlyWhereItHasThem)
+{
+    const QString lproj = fw::SpecialFolder::SharedApplicationData().NativePath()
+        + QStringLiteral("/Vantra Software/Pomerel.app/Contents/Resources/en-GB.lproj");
+    ASSERT_TRUE(QDir().mkpath(lproj));
+    load();
+    ASSERT_TRUE(facets::settingsLoading(main()).usePomerel);
+    EXPECT_EQ(facets::predictionSettings(main()).picturesArray.size(), 2u) << "the program's own";
+
+    writeBytes(lproj + QStringLiteral("/pictures.ini"), "hund=dog\n");
+    load();
+    ASSERT_EQ(facets::predictionSettings(main()).picturesArray.size(), 1u);
+    EXPECT_EQ(facets::predictionSettings(main()).picturesArray[0].lookup, QStringLiteral("hund"));
 }
 
 // The map is held from the start: an entry whose picture is named as its word keeps one text.

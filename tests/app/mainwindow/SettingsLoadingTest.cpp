@@ -433,27 +433,32 @@ TEST_F(SettingsLoadingTest, TheDictionaryWindowKeepsToItsRanges)
 
 TEST_F(SettingsLoadingTest, ScanningOptions)
 {
+    enum class Folivo { Unknown, Missing, Installed };
     struct Case
     {
         const char *option;
-        bool folivo;
+        Folivo folivo;
         int chosen;
     };
-    const Case cases[] = { { "Default", true, 0 }, { "vantra", true, 1 }, { "vantra", false, 0 } };
+    const Case cases[] = { { "Default", Folivo::Installed, 0 }, { "vantra", Folivo::Installed, 1 },
+        { "vantra", Folivo::Unknown, 0 }, { "vantra", Folivo::Missing, 0 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.option);
-        SCOPED_TRACE(c.folivo);
+        SCOPED_TRACE(int(c.folivo));
         startApp(LectavoType::Main);
         store().setStringValue(QStringLiteral("scanviewresultoption"), QLatin1String(c.option));
         store().setBoolValue(QStringLiteral("scanviewresult"), false);
         store().setStringValue(QStringLiteral("lastscanfiletype"), QStringLiteral("DOCX"));
         store().setStringValue(
             QStringLiteral("scanfileinputdirectory"), path(QStringLiteral("in")));
-        if (c.folivo) {
+        if (c.folivo == Folivo::Installed)
             QDir().mkpath(path(QStringLiteral("Folivo.app")));
+        if (c.folivo == Folivo::Installed)
             facets::installedSoftware(main()).folivoFile
                 = fw::FolderItem(path(QStringLiteral("Folivo.app")));
-        }
+        if (c.folivo == Folivo::Missing)  // known where it was, since removed
+            facets::installedSoftware(main()).folivoFile
+                = fw::FolderItem(path(QStringLiteral("Removed/Folivo.app")));
         load();
         EXPECT_TRUE(facets::scanControls(main()).optOpenScan(c.chosen).Value());
         EXPECT_FALSE(facets::scanControls(main()).chkViewResult.Value());
@@ -464,8 +469,9 @@ TEST_F(SettingsLoadingTest, ScanningOptions)
     }
 }
 
-// The other editions keep the scan result options as their Scan tab was set up.
-TEST_F(SettingsLoadingTest, TheScanResultOptionsAreShownAtLoadInTheMainAndPartnerEditionsOnly)
+// The other editions keep the scan result options as their Scan tab was set up, and their
+// stored values unread.
+TEST_F(SettingsLoadingTest, TheScanResultOptionsAreReadAndShownInTheMainAndPartnerEditionsOnly)
 {
     for (const LectavoType edition :
         { LectavoType::Main, LectavoType::SE, LectavoType::Nerida, LectavoType::Pomerel }) {
@@ -476,8 +482,13 @@ TEST_F(SettingsLoadingTest, TheScanResultOptionsAreShownAtLoadInTheMainAndPartne
         scan.lblViewResult.setVisible(false);
         scan.optOpenScan(0).setVisible(false);
         scan.optOpenScan(1).setVisible(false);
+        scan.chkViewResult.setValue(true);
+        store().setBoolValue(QStringLiteral("scanviewresult"), false);
+        store().setStringValue(QStringLiteral("lastscanfiletype"), QStringLiteral("DOCX"));
         load();
         const bool shown = edition == LectavoType::Main || edition == LectavoType::Nerida;
+        EXPECT_EQ(scan.chkViewResult.Value(), !shown);
+        EXPECT_EQ(OcravoMod::state().lastSavedFileType, OcravoMod::DocumentTypes::Docx);
         EXPECT_EQ(scan.lblViewResult.Visible(), shown);
         EXPECT_EQ(scan.optOpenScan(0).Visible(), shown);
         EXPECT_EQ(scan.optOpenScan(1).Visible(), shown);
