@@ -240,8 +240,9 @@ TEST_F(ProcessHelpersTest, KillByNameFindsAProgramByItsBundleOrItsPath)
 
 TEST_F(ProcessHelpersTest, KillByNameLeavesOtherUsersProcessesAlone)
 {
-    // Named for this run: a test program running beside this one ends its own dummies only.
-    const QString name = QStringLiteral("lectavo-shared-dummy-%1").arg(::getpid());
+    // A name of this run's own: a test program running beside this one keeps its dummies.
+    const QString name
+        = QStringLiteral("lectavo-shared-dummy-%1").arg(QCoreApplication::applicationPid());
     const QString dummy = program(name);
     const std::int64_t mine = start(dummy, { QStringLiteral("60") }, dummy);
     std::optional<std::int64_t> nobodys;
@@ -269,8 +270,11 @@ TEST_F(ProcessHelpersTest, BundleIdentifiersAndBundlesOfRunningProcessesAreFound
 {
     const QString bundle = programs->path() + QStringLiteral("/Dummy Word.app");
     const QString exe = program(QStringLiteral("Dummy Word.app/Contents/MacOS/Dummy Word"));
-    writeInfo(bundle, QStringLiteral("com.example.DummyWord"));
-    EXPECT_FALSE(GlobalMod::IsProcessIDRunning(QStringLiteral("com.example.DummyWord")));
+    // An identifier of this run's own, so that another test run's dummy cannot answer.
+    const QString id
+        = QStringLiteral("com.example.DummyWord%1").arg(QCoreApplication::applicationPid());
+    writeInfo(bundle, id);
+    EXPECT_FALSE(GlobalMod::IsProcessIDRunning(id));
     EXPECT_FALSE(GlobalMod::IsAppRunning(fw::FolderItem(bundle)));
 
     // An ended child that no one has waited for yet: a process without an executable, which
@@ -279,7 +283,7 @@ TEST_F(ProcessHelpersTest, BundleIdentifiersAndBundlesOfRunningProcessesAreFound
     if (zombie == 0)
         ::_exit(0);
     const std::int64_t pid = start(exe, { QStringLiteral("60") }, exe);
-    EXPECT_TRUE(GlobalMod::IsProcessIDRunning(QStringLiteral("COM.EXAMPLE.DUMMYWORD")));
+    EXPECT_TRUE(GlobalMod::IsProcessIDRunning(id.toUpper()));
     EXPECT_TRUE(GlobalMod::IsAppRunning(fw::FolderItem(bundle)));
     EXPECT_FALSE(
         GlobalMod::IsAppRunning(fw::FolderItem(programs->path() + QStringLiteral("/Other.app"))));
@@ -289,7 +293,7 @@ TEST_F(ProcessHelpersTest, BundleIdentifiersAndBundlesOfRunningProcessesAreFound
     ASSERT_TRUE(testsupport::pumpUntil([&] {
         return ended(pid);
     }));
-    EXPECT_FALSE(GlobalMod::IsProcessIDRunning(QStringLiteral("com.example.DummyWord")));
+    EXPECT_FALSE(GlobalMod::IsProcessIDRunning(id));
     EXPECT_TRUE(log().failures().isEmpty());
 }
 
