@@ -329,6 +329,8 @@ TEST_F(SettingsLoadingTest, TheToolbarWindowIsPlacedOnItsDisplayOrDockedAbove)
             d.Left + 100, false },
         { "in the menu-bar band", d.AvailableTop - 10, d.Left + 60, d.AvailableTop - 10,
             d.Left + 60, true },
+        { "exactly at the usable top", d.AvailableTop, d.Left + 60, d.AvailableTop, d.Left + 60,
+            false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
