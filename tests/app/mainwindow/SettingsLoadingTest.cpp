@@ -115,6 +115,8 @@ TEST_F(SettingsLoadingTest, CaptionsAndButtonSizeGoToTheViewTabOnlyWhenItIsThere
     store().setBoolValue(QStringLiteral("ShowCaptions"), false);
     store().setBoolValue(QStringLiteral("ButtonSizeRegular"), false);
     facets::settingsTabs(main()).tabViewShowing = false;
+    facets::toolbarChoices(main()).showCaptions = false;
+    facets::toolbarChoices(main()).toolbarButtonSizeRegular = false;
     facets::viewControls(main()).chkShowCaptions.setValue(false);
     facets::viewControls(main()).optButtonSize(1).setValue(true);
     load();
@@ -533,13 +535,26 @@ TEST_F(SettingsLoadingTest, ExtrasEntriesOfMissingApplicationsAreLeftOutButStayS
     EXPECT_EQ(opened, std::vector<QString> { path(QStringLiteral("notes.txt")) });
     EXPECT_EQ(facets::settingsLoading(main()).extrasFilesOnStartup.size(), 2u);
 
-    // Other editions have no Extras lists.
-    startApp(LectavoType::Pomerel);
-    store().setArrayValue(QStringLiteral("ExtrasFiles"), stored);
+    // A profile change reads the lists in place of those it had and opens the entries again.
     opened.clear();
-    load();
-    EXPECT_TRUE(facets::settingsLoading(main()).extrasFiles.empty());
-    EXPECT_TRUE(opened.empty());
+    switchTo(QStringLiteral("en-GB"));
+    EXPECT_EQ(facets::settingsLoading(main()).extrasFilesOnStartup.size(), 2u);
+    EXPECT_EQ(opened, std::vector<QString> { path(QStringLiteral("notes.txt")) });
+
+    // Other editions have no Extras lists.
+    for (const LectavoType edition :
+        { LectavoType::SE, LectavoType::Nerida, LectavoType::Pomerel }) {
+        SCOPED_TRACE(int(edition));
+        startApp(edition);
+        store().setArrayValue(QStringLiteral("ExtrasFiles"), stored);
+        store().setArrayValue(
+            QStringLiteral("ExtrasFilesOnStartup"), { path(QStringLiteral("notes.txt")) });
+        opened.clear();
+        load();
+        EXPECT_TRUE(facets::settingsLoading(main()).extrasFiles.empty());
+        EXPECT_TRUE(facets::settingsLoading(main()).extrasFilesOnStartup.empty());
+        EXPECT_TRUE(opened.empty());
+    }
 }
 
 TEST_F(SettingsLoadingTest, ThePortableBuildReadsItsDictionaryWithTheProfilesNames)
