@@ -5,6 +5,7 @@
 #include "bridges/WordBridgeFacet.h"
 #include "core/InstalledSoftwareFacet.h"
 #include "core/LaunchFacet.h"
+#include "core/frmLogging.h"
 #include "input/InputFacet.h"
 #include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutPredict.h"
@@ -22,10 +23,13 @@
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/Screens.h"
 #include "platform/framework/SpecialFolder.h"
+#include "platform/framework/WindowInstance.h"
 #include "platform/macos/AppleScript.h"
 #include "platform/macos/FrontApplication.h"
 #include "platform/macos/NSUserDefaultsMBS.h"
 #include "platform/macos/ScriptHost.h"
+#include "reading/ReadingFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/VoiceSelectionFacet.h"
 #include "scanning/OcravoMod.h"
 #include "scanning/ScreenshotReaderFacet.h"
@@ -58,6 +62,17 @@ protected:
                         + (splash ? splash->lblLoading.Text() : QStringLiteral("<none>"));
             };
         }
+    }
+    // The shutdown step of that tag.
+    const LaunchFacet::LaunchSection &closingStep(const char *tag)
+    {
+        const auto &steps = facets::launch(main()).closingSteps;
+        const auto step = std::find_if(steps.begin(), steps.end(), [tag](const auto &s) {
+            return qstrcmp(s.tag, tag) == 0;
+        });
+        if (step == steps.end())
+            throw fw::Error(ENOENT, QStringLiteral("no shutdown step %1").arg(QLatin1String(tag)));
+        return *step;
     }
     QStringList ran;
 };
@@ -138,13 +153,21 @@ TEST_F(LaunchSequenceTest, AToolbarBelowTheUsableTopIsShownAndHasNoStatusItems)
     start(LectavoType::Main);
     const int top = fw::DesktopDisplay::DisplayAt(0).AvailableTop;
     // The window's outer edge (its menu bar included) exactly at the usable top: not docked.
-    // The place is the one the settings give the window.
+    // The place is the one the settings give the window; the stored top is its outer edge's.
     facets::settingsLoading(main()).userPrefs = macos::NSUserDefaultsMBS::standardUserDefaults();
-    facets::settingsLoading(main()).userPrefs->setIntegerValue(
-        "top", top + int(facets::window(main()).Top() - facets::window(main()).Bounds().Top));
+    facets::settingsLoading(main()).userPrefs->setIntegerValue("top", top);
+    int edgeAtTheEnd = -1;
+    for (auto &section : facets::launch(main()).launchSections) {
+        if (qstrcmp(section.tag, "frmMain.LaunchMethod (14)") == 0)
+            section.run = [this, &edgeAtTheEnd, run = section.run] {
+                edgeAtTheEnd = int(facets::window(main()).Bounds().Top);
+                run();
+            };
+    }
     app->CreateStatusItem(false);
     ASSERT_TRUE(app->mainStatusItem);
     launch();
+    EXPECT_EQ(edgeAtTheEnd, top);
     EXPECT_TRUE(facets::window(main()).Visible());
     EXPECT_FALSE(app->mainStatusItem);
     EXPECT_EQ(fw::StatusItem::createdCount(), 0);
@@ -319,6 +342,49 @@ TEST_F(LaunchSequenceTest, TheShutdownsStepForTheScreenshotReaderClosesIt)
     // Without a reader the step does nothing.
     step->run();
     EXPECT_EQ(frmScreenshotReader::existing(), nullptr);
+}
+
+// A reading pass ends through Stop, which also gives the document back; any other speech is
+// only silenced.
+TEST_F(LaunchSequenceTest, TheShutdownStopsAReadingPassAndSilencesAnyOtherSpeech)
+{
+    start(LectavoType::Main, 0);  // a development build, so that the notes reach the log
+    launch();
+    const LaunchFacet::LaunchSection &step = closingStep("frmMain.Closing (5)");
+    auto &speaking = facets::speaking(main());
+    auto &reading = facets::reading(main());
+    speaking.currentVoiceStatus = LectavoMod::VoiceStatus::ReadingDocument;
+    reading.quitTalking = false;
+    log().clear();
+    step.run();
+    EXPECT_TRUE(reading.quitTalking);
+    EXPECT_TRUE(log().lines().contains(QStringLiteral("Stop called")));
+
+    speaking.currentVoiceStatus = LectavoMod::VoiceStatus::ClipboardText;
+    reading.quitTalking = false;
+    log().clear();
+    step.run();
+    EXPECT_FALSE(reading.quitTalking);
+    EXPECT_FALSE(log().lines().contains(QStringLiteral("Stop called")));
+    EXPECT_TRUE(
+        log().lines().contains(QStringLiteral("frmMain.ShutUp called from frmMain.Closing")));
+}
+
+TEST_F(LaunchSequenceTest, TheShutdownsWindowPassLeavesTheLogAndTheMainWindowOpen)
+{
+    start(LectavoType::Main, 0);
+    launch();
+    GlobalMod::DebugPrint(QStringLiteral("a line for the log window"));
+    frmLogging *logWindow = fw::WindowInstance<frmLogging>::existing();
+    ASSERT_NE(logWindow, nullptr);
+    fw::DesktopWindow other;
+    other.Open();
+    ASSERT_FALSE(other.isClosed());
+    closingStep("frmMain.Closing (10)").run();
+    EXPECT_TRUE(other.isClosed());
+    EXPECT_EQ(fw::WindowInstance<frmLogging>::existing(), logWindow);
+    EXPECT_FALSE(logWindow->isClosed());
+    EXPECT_FALSE(facets::window(main()).isClosed());
 }
 
 TEST_F(LaunchSequenceTest, QuittingBeforeTheSettingsLoadedReleasesNothingAndSavesNothing)

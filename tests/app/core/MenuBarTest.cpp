@@ -139,6 +139,9 @@ TEST_P(MenuAfterLaunchTest, TheStartUpSetsTheEditionsItems)
     for (const QString &name : c.hidden)
         EXPECT_FALSE(menu().item(name).Visible()) << name.toStdString();
     EXPECT_EQ(menu().item("mnuAppHelp").Text(), c.help);
+    // The screenshot reader is offered, with or without the OCR application, in every edition
+    // but the Swedish-market one.
+    EXPECT_EQ(OcravoMod::state().useReadingWindow, c.edition != LectavoType::Pomerel);
     // The online voices item goes with the online voice the settings loading made.
     EXPECT_EQ(menu().item("mnuManageOnlineVoices").Visible(),
         facets::speechEngines(main()).sonwell != nullptr);

@@ -240,7 +240,10 @@ TEST_F(ProcessHelpersTest, KillByNameFindsAProgramByItsBundleOrItsPath)
 
 TEST_F(ProcessHelpersTest, KillByNameLeavesOtherUsersProcessesAlone)
 {
-    const QString dummy = program(QStringLiteral("lectavo-shared-dummy"));
+    // A name of this run's own: a test program running beside this one keeps its dummies.
+    const QString name
+        = QStringLiteral("lectavo-shared-dummy-%1").arg(QCoreApplication::applicationPid());
+    const QString dummy = program(name);
     const std::int64_t mine = start(dummy, { QStringLiteral("60") }, dummy);
     std::optional<std::int64_t> nobodys;
     if (::geteuid() == 0) {
@@ -248,12 +251,12 @@ TEST_F(ProcessHelpersTest, KillByNameLeavesOtherUsersProcessesAlone)
     }
     // As another user, this program's own dummy is someone else's process too.
     macos::setCurrentUserIDOverride(::getuid() + 4242);
-    GlobalMod::KillProcessUsingShell(QStringLiteral("lectavo-shared-dummy"));
+    GlobalMod::KillProcessUsingShell(name);
     macos::setCurrentUserIDOverride(std::nullopt);
     fw::scheduler().pumpFor(50);
     EXPECT_FALSE(ended(mine));
 
-    GlobalMod::KillProcessUsingShell(QStringLiteral("lectavo-shared-dummy"));
+    GlobalMod::KillProcessUsingShell(name);
     EXPECT_TRUE(testsupport::pumpUntil([&] {
         return ended(mine);
     }));
@@ -267,8 +270,11 @@ TEST_F(ProcessHelpersTest, BundleIdentifiersAndBundlesOfRunningProcessesAreFound
 {
     const QString bundle = programs->path() + QStringLiteral("/Dummy Word.app");
     const QString exe = program(QStringLiteral("Dummy Word.app/Contents/MacOS/Dummy Word"));
-    writeInfo(bundle, QStringLiteral("com.example.DummyWord"));
-    EXPECT_FALSE(GlobalMod::IsProcessIDRunning(QStringLiteral("com.example.DummyWord")));
+    // An identifier of this run's own, so that another test run's dummy cannot answer.
+    const QString id
+        = QStringLiteral("com.example.DummyWord%1").arg(QCoreApplication::applicationPid());
+    writeInfo(bundle, id);
+    EXPECT_FALSE(GlobalMod::IsProcessIDRunning(id));
     EXPECT_FALSE(GlobalMod::IsAppRunning(fw::FolderItem(bundle)));
 
     // An ended child that no one has waited for yet: a process without an executable, which
@@ -277,7 +283,7 @@ TEST_F(ProcessHelpersTest, BundleIdentifiersAndBundlesOfRunningProcessesAreFound
     if (zombie == 0)
         ::_exit(0);
     const std::int64_t pid = start(exe, { QStringLiteral("60") }, exe);
-    EXPECT_TRUE(GlobalMod::IsProcessIDRunning(QStringLiteral("COM.EXAMPLE.DUMMYWORD")));
+    EXPECT_TRUE(GlobalMod::IsProcessIDRunning(id.toUpper()));
     EXPECT_TRUE(GlobalMod::IsAppRunning(fw::FolderItem(bundle)));
     EXPECT_FALSE(
         GlobalMod::IsAppRunning(fw::FolderItem(programs->path() + QStringLiteral("/Other.app"))));
@@ -287,7 +293,7 @@ TEST_F(ProcessHelpersTest, BundleIdentifiersAndBundlesOfRunningProcessesAreFound
     ASSERT_TRUE(testsupport::pumpUntil([&] {
         return ended(pid);
     }));
-    EXPECT_FALSE(GlobalMod::IsProcessIDRunning(QStringLiteral("com.example.DummyWord")));
+    EXPECT_FALSE(GlobalMod::IsProcessIDRunning(id));
     EXPECT_TRUE(log().failures().isEmpty());
 }
 

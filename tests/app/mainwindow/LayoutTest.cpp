@@ -151,6 +151,8 @@ TEST_F(LayoutTest, HighlightPanelStartsWithSentenceSelectedAndBlackOnWhite)
     EXPECT_EQ(facets::highlightControls(w).lblHighlight.TextAlignment(), fw::TextAlignments::Right);
     EXPECT_FALSE(facets::highlightControls(w).chkFocus.Value());
     EXPECT_FALSE(facets::highlightControls(w).chkShowBackground.Value());
+    // The background colour is chosen only while its box is ticked.
+    EXPECT_FALSE(facets::highlightControls(w).btnChangeBackColour.Enabled());
 
     // The note at the foot of the panel: grey, 10 points, anchored to the bottom.
     EXPECT_TRUE(facets::highlightControls(w).lblHighlightAdvice.Visible());

@@ -8,11 +8,13 @@
 #include "mainwindow/PredictionSettingsFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/SQLiteDatabase.h"
+#include "platform/framework/SpecialFolder.h"
 #include "platform/framework/XMLDocument.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionWindowFacet.h"
 #include "support/PipeRescue.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <functional>
@@ -289,6 +291,26 @@ TEST_F(SettingsLoadingTest, CompoundWordsOfTheSwedishMarketEdition)
     EXPECT_EQ(rules[0].example, QStringLiteral("Hon är sjuksköterska."));
 }
 
+TEST_F(SettingsLoadingTest, OnlyTheFirstContentOfAFormCountsAndALanguageWithoutRulesHasNone)
+{
+    startApp(LectavoType::Pomerel);
+    GlobalMod::state().appLanguage = QStringLiteral("sv");
+    writeBytes(resources(QStringLiteral("sv.lproj/CompoundWords.xml")),
+        "<rules><compound><wrong><content>sjuk hus</content><content>sjuk huset</content></wrong>"
+        "<correct><content>sjukhus</content><content>sjukhuset</content></correct></compound>"
+        "</rules>");
+    load();
+    const std::vector<CompoundWord> &rules = facets::spellingData(main()).compoundWordList;
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0].incorrect, QStringLiteral("sjuk hus"));
+    EXPECT_EQ(rules[0].correct, QStringLiteral("sjukhus"));
+
+    // The British profile has no rules: the Swedish ones go with their profile.
+    switchTo(QStringLiteral("en-GB"));
+    EXPECT_FALSE(facets::spellingData(main()).useCompoundWords);
+    EXPECT_TRUE(facets::spellingData(main()).compoundWordList.empty());
+}
+
 TEST_F(SettingsLoadingTest, CompoundWordsNeedTheirFileAndWellFormedXML)
 {
     // The main edition reads only the Swedish-market application's file, which is not there.
@@ -324,6 +346,22 @@ TEST_F(SettingsLoadingTest, PhoneticRulesAndPicturesAreReadFromTheLanguagesFiles
     switchTo(QStringLiteral("sv"));
     EXPECT_TRUE(facets::predictionSettings(main()).phoneticRules.empty());
     EXPECT_TRUE(facets::predictionSettings(main()).picturesArray.empty());
+}
+
+// The Swedish-market application's pictures are taken only where it has a file of them.
+TEST_F(SettingsLoadingTest, ThePicturesOfTheSwedishMarketApplicationOnlyWhereItHasThem)
+{
+    const QString lproj = fw::SpecialFolder::SharedApplicationData().NativePath()
+        + QStringLiteral("/Vantra Software/Pomerel.app/Contents/Resources/en-GB.lproj");
+    ASSERT_TRUE(QDir().mkpath(lproj));
+    load();
+    ASSERT_TRUE(facets::settingsLoading(main()).usePomerel);
+    EXPECT_EQ(facets::predictionSettings(main()).picturesArray.size(), 2u) << "the program's own";
+
+    writeBytes(lproj + QStringLiteral("/pictures.ini"), "hund=dog\n");
+    load();
+    ASSERT_EQ(facets::predictionSettings(main()).picturesArray.size(), 1u);
+    EXPECT_EQ(facets::predictionSettings(main()).picturesArray[0].lookup, QStringLiteral("hund"));
 }
 
 // The map is held from the start: an entry whose picture is named as its word keeps one text.

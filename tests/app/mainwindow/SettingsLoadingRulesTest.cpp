@@ -108,6 +108,7 @@ TEST(SettingsLoadingRules, DictionaryWindowRanges)
         { "nothing stored", 0, 0, 0, 0, { 120, 100, 400, 300 } },
         { "a usable place", 200, 300, 500, 400, { 200, 300, 500, 400 } },
         { "a top under the menu bar", 10, 300, 500, 400, { 34, 300, 500, 400 } },
+        { "a top one point under the menu bar's foot", 33, 300, 500, 400, { 34, 300, 500, 400 } },
         { "beyond the displays", 801, 1281, 1281, 801, { 120, 100, 400, 300 } },
         { "exactly the limits", 800, 1280, 1280, 800, { 800, 1280, 1280, 800 } },
         { "negative", -3, -3, -3, -3, { 120, 100, 400, 300 } },

@@ -115,6 +115,8 @@ TEST_F(SettingsLoadingTest, CaptionsAndButtonSizeGoToTheViewTabOnlyWhenItIsThere
     store().setBoolValue(QStringLiteral("ShowCaptions"), false);
     store().setBoolValue(QStringLiteral("ButtonSizeRegular"), false);
     facets::settingsTabs(main()).tabViewShowing = false;
+    facets::toolbarChoices(main()).showCaptions = false;
+    facets::toolbarChoices(main()).toolbarButtonSizeRegular = false;
     facets::viewControls(main()).chkShowCaptions.setValue(false);
     facets::viewControls(main()).optButtonSize(1).setValue(true);
     load();
@@ -329,6 +331,8 @@ TEST_F(SettingsLoadingTest, TheToolbarWindowIsPlacedOnItsDisplayOrDockedAbove)
             d.Left + 100, false },
         { "in the menu-bar band", d.AvailableTop - 10, d.Left + 60, d.AvailableTop - 10,
             d.Left + 60, true },
+        { "exactly at the usable top", d.AvailableTop, d.Left + 60, d.AvailableTop, d.Left + 60,
+            false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -433,27 +437,32 @@ TEST_F(SettingsLoadingTest, TheDictionaryWindowKeepsToItsRanges)
 
 TEST_F(SettingsLoadingTest, ScanningOptions)
 {
+    enum class Folivo { Unknown, Missing, Installed };
     struct Case
     {
         const char *option;
-        bool folivo;
+        Folivo folivo;
         int chosen;
     };
-    const Case cases[] = { { "Default", true, 0 }, { "vantra", true, 1 }, { "vantra", false, 0 } };
+    const Case cases[] = { { "Default", Folivo::Installed, 0 }, { "vantra", Folivo::Installed, 1 },
+        { "vantra", Folivo::Unknown, 0 }, { "vantra", Folivo::Missing, 0 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.option);
-        SCOPED_TRACE(c.folivo);
+        SCOPED_TRACE(int(c.folivo));
         startApp(LectavoType::Main);
         store().setStringValue(QStringLiteral("scanviewresultoption"), QLatin1String(c.option));
         store().setBoolValue(QStringLiteral("scanviewresult"), false);
         store().setStringValue(QStringLiteral("lastscanfiletype"), QStringLiteral("DOCX"));
         store().setStringValue(
             QStringLiteral("scanfileinputdirectory"), path(QStringLiteral("in")));
-        if (c.folivo) {
+        if (c.folivo == Folivo::Installed)
             QDir().mkpath(path(QStringLiteral("Folivo.app")));
+        if (c.folivo == Folivo::Installed)
             facets::installedSoftware(main()).folivoFile
                 = fw::FolderItem(path(QStringLiteral("Folivo.app")));
-        }
+        if (c.folivo == Folivo::Missing)  // known where it was, since removed
+            facets::installedSoftware(main()).folivoFile
+                = fw::FolderItem(path(QStringLiteral("Removed/Folivo.app")));
         load();
         EXPECT_TRUE(facets::scanControls(main()).optOpenScan(c.chosen).Value());
         EXPECT_FALSE(facets::scanControls(main()).chkViewResult.Value());
@@ -461,6 +470,32 @@ TEST_F(SettingsLoadingTest, ScanningOptions)
         EXPECT_EQ(
             OcravoMod::state().scanFileInputDirectory.NativePath(), path(QStringLiteral("in")));
         EXPECT_TRUE(facets::scanControls(main()).lblViewResult.Visible());
+    }
+}
+
+// The other editions keep the scan result options as their Scan tab was set up, and their
+// stored values unread.
+TEST_F(SettingsLoadingTest, TheScanResultOptionsAreReadAndShownInTheMainAndPartnerEditionsOnly)
+{
+    for (const LectavoType edition :
+        { LectavoType::Main, LectavoType::SE, LectavoType::Nerida, LectavoType::Pomerel }) {
+        SCOPED_TRACE(int(edition));
+        startApp(edition);
+        facets::settingsTabs(main()).tabScanShowing = true;
+        auto &scan = facets::scanControls(main());
+        scan.lblViewResult.setVisible(false);
+        scan.optOpenScan(0).setVisible(false);
+        scan.optOpenScan(1).setVisible(false);
+        scan.chkViewResult.setValue(true);
+        store().setBoolValue(QStringLiteral("scanviewresult"), false);
+        store().setStringValue(QStringLiteral("lastscanfiletype"), QStringLiteral("DOCX"));
+        load();
+        const bool shown = edition == LectavoType::Main || edition == LectavoType::Nerida;
+        EXPECT_EQ(scan.chkViewResult.Value(), !shown);
+        EXPECT_EQ(OcravoMod::state().lastSavedFileType, OcravoMod::DocumentTypes::Docx);
+        EXPECT_EQ(scan.lblViewResult.Visible(), shown);
+        EXPECT_EQ(scan.optOpenScan(0).Visible(), shown);
+        EXPECT_EQ(scan.optOpenScan(1).Visible(), shown);
     }
 }
 
@@ -500,13 +535,26 @@ TEST_F(SettingsLoadingTest, ExtrasEntriesOfMissingApplicationsAreLeftOutButStayS
     EXPECT_EQ(opened, std::vector<QString> { path(QStringLiteral("notes.txt")) });
     EXPECT_EQ(facets::settingsLoading(main()).extrasFilesOnStartup.size(), 2u);
 
-    // Other editions have no Extras lists.
-    startApp(LectavoType::Pomerel);
-    store().setArrayValue(QStringLiteral("ExtrasFiles"), stored);
+    // A profile change reads the lists in place of those it had and opens the entries again.
     opened.clear();
-    load();
-    EXPECT_TRUE(facets::settingsLoading(main()).extrasFiles.empty());
-    EXPECT_TRUE(opened.empty());
+    switchTo(QStringLiteral("en-GB"));
+    EXPECT_EQ(facets::settingsLoading(main()).extrasFilesOnStartup.size(), 2u);
+    EXPECT_EQ(opened, std::vector<QString> { path(QStringLiteral("notes.txt")) });
+
+    // Other editions have no Extras lists.
+    for (const LectavoType edition :
+        { LectavoType::SE, LectavoType::Nerida, LectavoType::Pomerel }) {
+        SCOPED_TRACE(int(edition));
+        startApp(edition);
+        store().setArrayValue(QStringLiteral("ExtrasFiles"), stored);
+        store().setArrayValue(
+            QStringLiteral("ExtrasFilesOnStartup"), { path(QStringLiteral("notes.txt")) });
+        opened.clear();
+        load();
+        EXPECT_TRUE(facets::settingsLoading(main()).extrasFiles.empty());
+        EXPECT_TRUE(facets::settingsLoading(main()).extrasFilesOnStartup.empty());
+        EXPECT_TRUE(opened.empty());
+    }
 }
 
 TEST_F(SettingsLoadingTest, ThePortableBuildReadsItsDictionaryWithTheProfilesNames)

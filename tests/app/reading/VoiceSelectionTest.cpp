@@ -533,6 +533,25 @@ TEST_F(VoiceSelectionTest, VoiceChosenAtLoad)
     EXPECT_EQ(popup().SelectedRowIndex(), 0);
 }
 
+// The settings loading ends by making the voice it chose current (the Swedish profile's here).
+TEST_F(VoiceSelectionTest, TheSettingsLoadingMakesTheChosenVoiceCurrent)
+{
+    makeVoiceFolders();
+    fake->systemVoices = {
+        systemVoice("com.apple.voice.compact.en-GB.Kate", "Kate", "en_GB"),
+        systemVoice("com.apple.voice.compact.sv-SE.Klara", "Klara", "sv_SE"),
+    };
+    ASSERT_EQ(facets::voiceSelection(main()).currentVoice, nullptr);
+    // As at the start, when the pop-up's selection makes no voice current by itself.
+    facets::launch(main()).loading = true;
+    facets::settingsLoading(main()).LoadSettings();
+    facets::launch(main()).loading = false;
+    ASSERT_EQ(GlobalMod::state().appLanguage, QStringLiteral("sv"));
+    ASSERT_TRUE(popup().SelectedRowText().startsWith(QStringLiteral("Klara")));
+    ASSERT_NE(facets::voiceSelection(main()).currentVoice, nullptr);
+    EXPECT_EQ(facets::voiceSelection(main()).currentVoice->voiceName, QStringLiteral("Klara"));
+}
+
 TEST_F(VoiceSelectionTest, AcapelaWithoutItsFoldersListsNothing)
 {
     makeVoiceFolders();
