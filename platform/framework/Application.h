@@ -22,8 +22,9 @@ bool allowAutoQuit();
 // What ends the event loop; QCoreApplication::exit by default. Tests replace it.
 void setLoopExit(std::function<void(int code)> exitLoop);
 
-// Makes SIGTERM and SIGINT quit the program through quit(0), from the event loop.
-// Needs a running QCoreApplication; calling it again does nothing.
+// Makes SIGTERM, SIGINT and the session's end (a logout through the session manager) quit the
+// program through quit(0), from the event loop. Needs a running QCoreApplication; calling it
+// again does nothing.
 void installTerminationHandler();
 
 // Writes the file named by LECTAVO_READY_FILE, if set, once start-up has finished, so that
