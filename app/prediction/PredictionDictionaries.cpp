@@ -63,6 +63,14 @@ bool isBasicRow(const QString &rowText)
     return fw::textEquals(rowText, AppTexts::strBasicDictionary());
 }
 
+// A dictionary's name in the messages, as the user knows it from the chooser: the basic one is
+// its row there, not its file's name.
+QString shownName(const fw::FolderItem &file)
+{
+    return fw::textEquals(file.Name(), kBase) ? AppTexts::strBasicDictionary()
+                                              : file.NameWithoutExtension();
+}
+
 // The dictionaries of folder other than the basic one, by name without ".db".
 QStringList dictionaryNames(const fw::FolderItem &folder)
 {
@@ -651,8 +659,7 @@ void PredictionDictionariesFacet::tellReadOnly(const fw::SQLiteDatabase &db)
         return;
     toldReadOnly_.insert(file.NativePath());
     tellAfterStartUp(links.launch, links.window, "frmMain.LoadPrediction",
-        AppTexts::strPredictionReadOnly().replace(
-            QStringLiteral("{0}"), file.NameWithoutExtension()),
+        AppTexts::strPredictionReadOnly().replace(QStringLiteral("{0}"), shownName(file)),
         AppTexts::strPredictionReadOnlyFile() + u'\n' + file.NativePath());
 }
 
@@ -691,8 +698,7 @@ void PredictionDictionariesFacet::tellMoved(const std::vector<fw::FolderItem> &m
             continue;
         toldMoved_.insert(file.NativePath());
         tellAfterStartUp(links.launch, links.window, "frmMain.LoadPrediction",
-            AppTexts::strPredictionMoved().replace(
-                QStringLiteral("{0}"), file.NameWithoutExtension()),
+            AppTexts::strPredictionMoved().replace(QStringLiteral("{0}"), shownName(file)),
             file.NativePath());
     }
 }

@@ -536,6 +536,47 @@ TEST_F(PredictionDamagedDictionaryTest, ADictionaryRemovedOrReplacedBeforeAQuitI
     }
 }
 
+// The basic dictionary is named in its messages as the chooser shows it, not by its file's
+// name, whether the user is told at once or at the next start.
+TEST_F(PredictionDamagedDictionaryTest, TheBasicDictionaryIsNamedAsTheChooserShowsIt)
+{
+    for (const bool beforeAQuit : { false, true }) {
+        SCOPED_TRACE(beforeAQuit ? "removed before a quit" : "replaced while in use");
+        startApp(LectavoType::Main);
+        std::vector<QString> told;
+        withMyDictionary(told);
+        const QString base = profile(QStringLiteral("Prediction/base.db"));
+        learnIntoMine();
+        facets::predictControls(main()).chkIncludeBasicDictionary.setValue(true);
+        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBBase);
+        type(QStringLiteral("alpha"));
+        if (beforeAQuit) {
+            ASSERT_TRUE(QFile::remove(base));
+            App::shared().isQuitting = true;
+            facets::settingsStoring(main()).SaveSettings();
+            startApp(LectavoType::Main);
+            withMessagesIn(told);
+            setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Mine"));
+            load();
+            facets::launch(main()).loading = false;
+            facets::predictionDictionaries(main()).TellMovedAtLastQuit();
+        } else {
+            const QString fresh = profile(QStringLiteral("Prediction/fresh.tmp"));
+            fill(fresh, { { "fresh", 3 } }, {});
+            ASSERT_EQ(
+                ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(base).constData()),
+                0);
+            type(QStringLiteral("bravo"));
+        }
+        clock().advance(1000);
+        ASSERT_EQ(told.size(), 1u) << log().lines().join(u'\n').toStdString();
+        EXPECT_TRUE(told.at(0).contains(QStringLiteral("“(Basic dictionary only)” was removed")))
+            << told.at(0).toStdString();
+        EXPECT_FALSE(told.at(0).contains(QStringLiteral("“base”")));
+        EXPECT_TRUE(told.at(0).contains(base));
+    }
+}
+
 // While the dictionary editor is open its changes wait for its Save and Close: a move is
 // followed by the first word learned after the editor closes, not before, which would end them.
 TEST_F(PredictionDamagedDictionaryTest, ADictionaryMovedWhileTheEditorIsOpenIsFollowedAfterIt)
