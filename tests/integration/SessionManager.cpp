@@ -1,7 +1,7 @@
 #include "SessionManager.h"
 
 #include <QDir>
-#include <QTemporaryDir>
+#include <QFile>
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
@@ -47,6 +47,7 @@ struct SessionManager::State
 {
     QString problem;
     QString address;
+    QString port;  // the socket's name, in the test's own temporary folder
     int listenCount = 0;
     IceListenObj *listeners = nullptr;
     int wake[2] = { -1, -1 };
@@ -247,11 +248,11 @@ SessionManager::SessionManager()
     for (const char *transport : { "unix", "tcp", "inet", "inet6" })
         _IceTransNoListen(transport);
     // A name of the test's own, in the abstract namespace: two managers never meet.
-    const QString port = QDir(QDir::tempPath())
-                             .filePath(QStringLiteral("lectavo-session-%1-%2")
-                                           .arg(::getpid())
-                                           .arg(quintptr(this), 0, 16));
-    QByteArray portBytes = port.toLocal8Bit();
+    s.port = QDir(QDir::tempPath())
+                 .filePath(QStringLiteral("lectavo-session-%1-%2")
+                               .arg(::getpid())
+                               .arg(quintptr(this), 0, 16));
+    QByteArray portBytes = s.port.toLocal8Bit();
     if (!IceListenForWellKnownConnections(
             portBytes.data(), &s.listenCount, &s.listeners, sizeof error, error)
         || s.listenCount < 1) {
@@ -288,6 +289,10 @@ SessionManager::~SessionManager()
         s.close(s.connections.front().ice);
     if (s.listeners)
         IceFreeListenObjs(s.listenCount, s.listeners);
+    // An abstract socket leaves nothing; a libICE that made a file of it after all made it
+    // under this name of the test's own.
+    if (!s.port.isEmpty())
+        QFile::remove(s.port);
     for (int fd : s.wake)
         if (fd >= 0)
             ::close(fd);
