@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <QWindow>
@@ -157,8 +158,17 @@ void installTerminationHandler()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+void installSessionEndHandler()
+{
+    // One filter for the application, which goes with it.
+    static QPointer<QuitEventFilter> installed;
     QCoreApplication *app = QCoreApplication::instance();
-    app->installEventFilter(new QuitEventFilter(app));
+    if (!app || installed)
+        return;
+    installed = new QuitEventFilter(app);
+    app->installEventFilter(installed);
     // The session's save before its end is answered at once: the program asks no leave to talk
     // to the user (a box up would hold the whole logout), and what it keeps is saved by the
     // quit that the session's end then brings.
