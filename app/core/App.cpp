@@ -137,6 +137,7 @@ int App::Run()
     if (auto *qtApp = qobject_cast<QApplication *>(QCoreApplication::instance()))
         qtApp->setQuitOnLastWindowClosed(false);  // the framework's own window list decides
     fw::installTerminationHandler();
+    fw::installSessionEndHandler();
     Start();
     const int code = QCoreApplication::exec();
     dockingPopover.reset();

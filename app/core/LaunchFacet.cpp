@@ -470,6 +470,7 @@ void LaunchFacet::buildLaunchSequence()
         { "frmMain.LaunchMethod (17)",
             [this] {
                 links.settingsStoring.TellSettingsNotSavedAtLastQuit();
+                links.predictionDictionaries.TellMovedAtLastQuit();
                 links.installedSoftware.askAboutOlderVoices();
             } },
     };

@@ -128,6 +128,9 @@ void SettingsStoringFacet::SaveSettings()
             fw::guard("frmMain.SaveSettings(2)", [&] {
                 settingskeys::enterSection("frmMain.SaveSettings(2)");
                 const bool keep = links.predictControls.chkSavePredictOnExit.Value();
+                // A dictionary removed or replaced since the last word learned would take the
+                // commit into a file gone for good.
+                links.predictionDictionaries.FollowMovedDictionariesBeforeClosing();
                 for (auto *db : { &links.predictionDictionaries.predictDBSubject,
                          &links.predictionDictionaries.predictDBBase }) {
                     if (!*db)

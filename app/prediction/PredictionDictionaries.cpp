@@ -4,6 +4,7 @@
 // that is committed or rolled back by "Save dictionary on exit" when they are reopened. A
 // damaged dictionary is set aside for a fresh copy of the shipped one, or, when none is
 // shipped, for the first row of the rebuilt chooser, as a dictionary that is gone is.
+#include "core/App.h"
 #include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
@@ -13,6 +14,9 @@
 #include "mainwindow/SettingsLoadingValues.h"
 #include "mainwindow/SettingsStoringFacet.h"
 #include "mainwindow/SettingsTabsFacet.h"
+#include "platform/framework/Application.h"
+#include "platform/framework/AtomicFile.h"
+#include "platform/framework/Error.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/Scheduler.h"
@@ -57,6 +61,14 @@ fw::FolderItem shippedFolder()
 bool isBasicRow(const QString &rowText)
 {
     return fw::textEquals(rowText, AppTexts::strBasicDictionary());
+}
+
+// A dictionary's name in the messages, as the user knows it from the chooser: the basic one is
+// its row there, not its file's name.
+QString shownName(const fw::FolderItem &file)
+{
+    return fw::textEquals(file.Name(), kBase) ? AppTexts::strBasicDictionary()
+                                              : file.NameWithoutExtension();
 }
 
 // The dictionaries of folder other than the basic one, by name without ".db".
@@ -647,10 +659,71 @@ void PredictionDictionariesFacet::tellReadOnly(const fw::SQLiteDatabase &db)
         return;
     toldReadOnly_.insert(file.NativePath());
     tellAfterStartUp(links.launch, links.window, "frmMain.LoadPrediction",
-        AppTexts::strPredictionReadOnly().replace(
-            QStringLiteral("{0}"), file.NameWithoutExtension()),
+        AppTexts::strPredictionReadOnly().replace(QStringLiteral("{0}"), shownName(file)),
         AppTexts::strPredictionReadOnlyFile() + u'\n' + file.NativePath());
 }
+
+std::vector<fw::FolderItem> PredictionDictionariesFacet::closeMovedDictionaries()
+{
+    const bool keep = links.predictControls.chkSavePredictOnExit.Value();
+    std::vector<fw::FolderItem> moved;
+    for (std::shared_ptr<fw::SQLiteDatabase> *db : { &predictDBSubject, &predictDBBase }) {
+        if (!*db || !(*db)->IsConnected() || !hasMoved((*db)->NativeHandle()))
+            continue;
+        const fw::FolderItem file = (*db)->DatabaseFile();
+        fw::reportFailure("frmMain.LoadPrediction", SQLITE_READONLY_DBMOVED,
+            QStringLiteral("The prediction dictionary ") + quoted(file)
+                + QStringLiteral(" was removed or replaced while it was open: the words "
+                                 "typed are learned into the file at its place"));
+        if (!file.Exists()) {
+            // What the user chose not to keep is not made again with it.
+            if (!keep) {
+                try {
+                    (*db)->RollbackTransaction();
+                } catch (const fw::DatabaseException &) { }
+            }
+            writeBackRemoved(**db);
+        }
+        // Nothing it holds reaches the file now at its place.
+        closeDictionary(*db, false);
+        moved.push_back(file);
+    }
+    return moved;
+}
+
+void PredictionDictionariesFacet::tellMoved(const std::vector<fw::FolderItem> &moved)
+{
+    for (const fw::FolderItem &file : moved) {
+        if (toldMoved_.contains(file.NativePath()))
+            continue;
+        toldMoved_.insert(file.NativePath());
+        tellAfterStartUp(links.launch, links.window, "frmMain.LoadPrediction",
+            AppTexts::strPredictionMoved().replace(QStringLiteral("{0}"), shownName(file)),
+            file.NativePath());
+    }
+}
+
+namespace {
+// Kept in the program's data folder when a dictionary moved after the last word learned and
+// before a quit, its paths one a line: a quit asks nothing, so the next start tells the user.
+const QString movedNoteName = QStringLiteral("Prediction dictionaries moved.txt");
+// A note longer than this is no note of the program's.
+constexpr qint64 kMovedNoteBytes = 65536;
+
+QStringList readMovedNote(const fw::FolderItem &note)
+{
+    QFile file(note.NativePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList paths;
+    for (const QString &line : QString::fromUtf8(file.read(kMovedNoteBytes)).split(u'\n')) {
+        const QString path = line.trimmed();
+        if (QDir::isAbsolutePath(path) && !paths.contains(path))
+            paths.append(path);
+    }
+    return paths;
+}
+}  // namespace
 
 bool PredictionDictionariesFacet::FollowMovedDictionaries()
 {
@@ -661,44 +734,54 @@ bool PredictionDictionariesFacet::FollowMovedDictionaries()
             // again would end them unasked. The first word learned after it closes follows.
             if (links.wordInput.frmEditPredictionDictionaryOpen)
                 return false;
-            const bool keep = links.predictControls.chkSavePredictOnExit.Value();
-            std::vector<fw::FolderItem> moved;
-            for (std::shared_ptr<fw::SQLiteDatabase> *db : { &predictDBSubject, &predictDBBase }) {
-                if (!*db || !(*db)->IsConnected() || !hasMoved((*db)->NativeHandle()))
-                    continue;
-                const fw::FolderItem file = (*db)->DatabaseFile();
-                fw::reportFailure("frmMain.LoadPrediction", SQLITE_READONLY_DBMOVED,
-                    QStringLiteral("The prediction dictionary ") + quoted(file)
-                        + QStringLiteral(" was removed or replaced while it was open: the words "
-                                         "typed are learned into the file at its place"));
-                if (!file.Exists()) {
-                    // What the user chose not to keep is not made again with it.
-                    if (!keep) {
-                        try {
-                            (*db)->RollbackTransaction();
-                        } catch (const fw::DatabaseException &) { }
-                    }
-                    writeBackRemoved(**db);
-                }
-                // Nothing it holds reaches the file now at its place.
-                closeDictionary(*db, false);
-                moved.push_back(file);
-            }
+            const std::vector<fw::FolderItem> moved = closeMovedDictionaries();
             if (moved.empty())
                 return false;
             LoadPrediction();
-            for (const fw::FolderItem &file : moved) {
-                if (toldMoved_.contains(file.NativePath()))
-                    continue;
-                toldMoved_.insert(file.NativePath());
-                tellAfterStartUp(links.launch, links.window, "frmMain.LoadPrediction",
-                    AppTexts::strPredictionMoved().replace(
-                        QStringLiteral("{0}"), file.NameWithoutExtension()),
-                    file.NativePath());
-            }
+            tellMoved(moved);
             return true;
         },
         false);
+}
+
+void PredictionDictionariesFacet::FollowMovedDictionariesBeforeClosing()
+{
+    fw::guard("frmMain.LoadPrediction", [&] {
+        const std::vector<fw::FolderItem> moved = closeMovedDictionaries();
+        if (moved.empty())
+            return;
+        if (!App::shared().isQuitting && !fw::quitRequested()) {
+            tellMoved(moved);
+            return;
+        }
+        const fw::FolderItem folder = links.settingsStoring.appSupportFolder;
+        if (folder.isNull())
+            throw fw::NilObjectError(QStringLiteral("There is no data folder for the note"));
+        const fw::FolderItem note = folder.Child(movedNoteName);
+        QStringList paths = readMovedNote(note);
+        for (const fw::FolderItem &file : moved)
+            if (!paths.contains(file.NativePath()))
+                paths.append(file.NativePath());
+        fw::writeFileAtomically(note, paths.join(u'\n').toUtf8() + '\n');
+    });
+}
+
+void PredictionDictionariesFacet::TellMovedAtLastQuit()
+{
+    fw::guard("frmMain.TellMovedAtLastQuit", [&] {
+        const fw::FolderItem folder = links.settingsStoring.appSupportFolder;
+        if (folder.isNull())
+            return;
+        const fw::FolderItem note = folder.Child(movedNoteName);
+        if (!note.Exists())
+            return;
+        const QStringList paths = readMovedNote(note);
+        note.Remove();
+        std::vector<fw::FolderItem> moved;
+        for (const QString &path : paths)
+            moved.push_back(fw::FolderItem(path));
+        tellMoved(moved);
+    });
 }
 
 void PredictionDictionariesFacet::PredictionWordLearned()

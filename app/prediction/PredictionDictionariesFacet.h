@@ -115,6 +115,14 @@ public:
     // a run for each file. Nothing while the dictionary editor is open (its changes wait for
     // its Save and Close). Whether any had moved. Never raises.
     bool FollowMovedDictionaries();
+    // The same before the dictionaries are closed (the settings' save): a removed one is
+    // written out again where it was, and a moved one is closed without a word more. A quit
+    // asks nothing: the files are noted for the next start, which tells the user
+    // (TellMovedAtLastQuit). Never raises.
+    void FollowMovedDictionariesBeforeClosing();
+    // Tells the user of the dictionaries that moved before the last quit, once, and forgets
+    // the note. Never raises.
+    void TellMovedAtLastQuit();
     // Reads the open dictionaries' rows for the suggestions of short beginnings once the
     // program is idle, each connection once and one first character at a time (a turn of the
     // event loop each), so that no word typed later waits for them; only while prediction is on
@@ -155,6 +163,11 @@ private:
     void tellReadOnly(const fw::SQLiteDatabase &db);
     QSet<QString> toldReadOnly_;  // the files' paths
     QSet<QString> toldMoved_;  // the paths of the files told of as removed or replaced
+    // Closes the open dictionaries whose file was removed or replaced, a removed one written
+    // out again first; their files.
+    std::vector<fw::FolderItem> closeMovedDictionaries();
+    // Tells the user, once a run for each file, that it was removed or replaced.
+    void tellMoved(const std::vector<fw::FolderItem> &moved);
 };
 
 namespace facets {

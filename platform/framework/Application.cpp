@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <QWindow>
@@ -60,6 +61,26 @@ void onSignal(int)
     // Only async-signal-safe work here; the event loop does the rest.
     [[maybe_unused]] const ssize_t written = ::write(signalFds[0], &byte, 1);
 }
+
+// Qt ends a session's program with a quit event to the application (the session manager's
+// Die). Left to Qt, that event closes the visible windows as their close boxes would, and a
+// window that stays (a modal one, the prediction window hiding itself) keeps the program
+// running past the session's end, unsaved: it takes the program's own quit instead.
+class QuitEventFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
+            return false;
+        systemLog(QStringLiteral("fw.quit: the window system asks the program to end"));
+        quit(0);
+        return true;
+    }
+};
 }  // namespace
 
 void quit(int code)
@@ -137,6 +158,20 @@ void installTerminationHandler()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+void installSessionEndHandler()
+{
+    // One filter for the application, which goes with it.
+    static QPointer<QuitEventFilter> installed;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || installed)
+        return;
+    installed = new QuitEventFilter(app);
+    app->installEventFilter(installed);
+    // The session's save before its end is answered at once: the program asks no leave to talk
+    // to the user (a box up would hold the whole logout), and what it keeps is saved by the
+    // quit that the session's end then brings.
 }
 
 void announceReady()

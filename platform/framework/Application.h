@@ -25,6 +25,10 @@ void setLoopExit(std::function<void(int code)> exitLoop);
 // Makes SIGTERM and SIGINT quit the program through quit(0), from the event loop.
 // Needs a running QCoreApplication; calling it again does nothing.
 void installTerminationHandler();
+// Makes the window system's own quit (the session manager's end of a logout) quit the program
+// through quit(0) as well, whatever window would keep itself open for its close box. Needs a
+// QCoreApplication; calling it again does nothing.
+void installSessionEndHandler();
 
 // Writes the file named by LECTAVO_READY_FILE, if set, once start-up has finished, so that
 // scripts and tests that start the program know when it is ready.

@@ -38,6 +38,8 @@ template <typename Root> void setPrivateFolders(QProcessEnvironment &env, const 
     env.insert(QStringLiteral("LECTAVO_OFFLINE"), QStringLiteral("1"));
     withoutLeakCheckAtExit(env);
     withoutSessionBus(env);
+    // Nor the desktop's session manager: a test that speaks to one sets its own.
+    env.remove(QStringLiteral("SESSION_MANAGER"));
 }
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include "app/prediction/PredictionMainFixture.h"
 #include "core/LaunchFacet.h"
 #include "mainwindow/LayoutPredict.h"
+#include "mainwindow/SettingsStoringFacet.h"
 #include "prediction/PredictionDictionariesFacet.h"
 #include "prediction/PredictionFacet.h"
 #include "prediction/WordInputFacet.h"
@@ -42,15 +43,20 @@ protected:
     // messages the user is told gathered in told; the path of "Mine".
     QString withMyDictionary(std::vector<QString> &told)
     {
-        fw::setMessageDialogResponder([&told](const fw::MessageDialog &d, fw::DesktopWindow *) {
-            told.push_back(d.Message + u'|' + d.Explanation);
-            return fw::MessageDialog::Buttons::Action;
-        });
+        withMessagesIn(told);
         QDir(profile(QString())).removeRecursively();
         fill(profile(QStringLiteral("Prediction/base.db")), { { "house", 9 } }, {});
         const QString mine = profile(QStringLiteral("Prediction/Mine.db"));
         fill(mine, { { "hello", 5 } }, {});
         return mine;
+    }
+    // The messages the user is told, gathered in told.
+    void withMessagesIn(std::vector<QString> &told)
+    {
+        fw::setMessageDialogResponder([&told](const fw::MessageDialog &d, fw::DesktopWindow *) {
+            told.push_back(d.Message + u'|' + d.Explanation);
+            return fw::MessageDialog::Buttons::Action;
+        });
     }
     // The profile's settings loaded with "Mine" chosen, the start-up over, and words typed
     // learnt into it and kept at the end.
@@ -467,6 +473,107 @@ TEST_F(PredictionDamagedDictionaryTest, ADictionaryRemovedOrReplacedWhileInUseIs
         EXPECT_EQ(told.size(), 1u);
         EXPECT_EQ(wordsIn(mine), (QStringList { "again", "echo" }))
             << log().lines().join(u'\n').toStdString();
+    }
+}
+
+// The same move after the last word learned and before a quit: the quit's commit would go into
+// the file gone for good. A removed one is made again where it was with every word learned, a
+// replacing one is left as it came; a quit asks nothing, so the next start tells the user, once.
+TEST_F(PredictionDamagedDictionaryTest, ADictionaryRemovedOrReplacedBeforeAQuitIsFollowedByIt)
+{
+    struct Case
+    {
+        const char *what;
+        bool removeFolder;  // else a new file is renamed over the dictionary
+        QStringList words;  // the file's words at its path after the quit
+    };
+    const Case cases[] = {
+        { "its folder removed", true, { "alpha", "bravo", "hello" } },
+        { "replaced by a rename", false, { "fresh" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        startApp(LectavoType::Main);
+        std::vector<QString> told;
+        const QString mine = withMyDictionary(told);
+        learnIntoMine();
+        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+        type(QStringLiteral("alpha"));
+        facets::predictionDictionaries(main()).CommitLearnedPrediction();
+        type(QStringLiteral("bravo"));  // learned, not committed yet
+        if (c.removeFolder) {
+            ASSERT_TRUE(QDir(profile(QStringLiteral("Prediction"))).removeRecursively());
+        } else {
+            const QString fresh = profile(QStringLiteral("Prediction/fresh.tmp"));
+            fill(fresh, { { "fresh", 3 } }, {});
+            ASSERT_EQ(
+                ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(mine).constData()),
+                0);
+        }
+
+        // The quit's save, which commits the dictionaries and closes them.
+        App::shared().isQuitting = true;
+        facets::settingsStoring(main()).SaveSettings();
+        clock().advance(1000);
+        EXPECT_EQ(wordsIn(mine), c.words) << log().lines().join(u'\n').toStdString();
+        EXPECT_TRUE(told.empty()) << "a quit asked the user";
+        EXPECT_FALSE(QFileInfo::exists(mine + QStringLiteral(".part")));
+        EXPECT_FALSE(facets::predictionDictionaries(main()).predictDBSubject);
+
+        // The next start says so, once.
+        startApp(LectavoType::Main);
+        withMessagesIn(told);
+        setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Mine"));
+        load();
+        facets::launch(main()).loading = false;
+        facets::predictionDictionaries(main()).TellMovedAtLastQuit();
+        facets::predictionDictionaries(main()).TellMovedAtLastQuit();
+        clock().advance(1000);
+        ASSERT_EQ(told.size(), 1u) << log().lines().join(u'\n').toStdString();
+        EXPECT_TRUE(told.at(0).contains(QStringLiteral("“Mine” was removed or replaced")));
+        EXPECT_TRUE(told.at(0).contains(mine));
+        EXPECT_EQ(wordsIn(mine), c.words);
+    }
+}
+
+// The basic dictionary is named in its messages as the chooser shows it, not by its file's
+// name, whether the user is told at once or at the next start.
+TEST_F(PredictionDamagedDictionaryTest, TheBasicDictionaryIsNamedAsTheChooserShowsIt)
+{
+    for (const bool beforeAQuit : { false, true }) {
+        SCOPED_TRACE(beforeAQuit ? "removed before a quit" : "replaced while in use");
+        startApp(LectavoType::Main);
+        std::vector<QString> told;
+        withMyDictionary(told);
+        const QString base = profile(QStringLiteral("Prediction/base.db"));
+        learnIntoMine();
+        facets::predictControls(main()).chkIncludeBasicDictionary.setValue(true);
+        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBBase);
+        type(QStringLiteral("alpha"));
+        if (beforeAQuit) {
+            ASSERT_TRUE(QFile::remove(base));
+            App::shared().isQuitting = true;
+            facets::settingsStoring(main()).SaveSettings();
+            startApp(LectavoType::Main);
+            withMessagesIn(told);
+            setProfile(QStringLiteral("predictdictionaryname"), QStringLiteral("Mine"));
+            load();
+            facets::launch(main()).loading = false;
+            facets::predictionDictionaries(main()).TellMovedAtLastQuit();
+        } else {
+            const QString fresh = profile(QStringLiteral("Prediction/fresh.tmp"));
+            fill(fresh, { { "fresh", 3 } }, {});
+            ASSERT_EQ(
+                ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(base).constData()),
+                0);
+            type(QStringLiteral("bravo"));
+        }
+        clock().advance(1000);
+        ASSERT_EQ(told.size(), 1u) << log().lines().join(u'\n').toStdString();
+        EXPECT_TRUE(told.at(0).contains(QStringLiteral("“(Basic dictionary only)” was removed")))
+            << told.at(0).toStdString();
+        EXPECT_FALSE(told.at(0).contains(QStringLiteral("“base”")));
+        EXPECT_TRUE(told.at(0).contains(base));
     }
 }
 

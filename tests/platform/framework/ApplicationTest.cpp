@@ -3,6 +3,8 @@
 #include "platform/framework/DesktopWindow.h"
 #include "support/Fixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QWidget>
 
@@ -44,6 +46,38 @@ TEST_F(ApplicationTest, QuitClosesEveryWindowNewestFirstThenEndsTheLoop)
     clock().pumpOnce();
     EXPECT_EQ(
         events, (std::vector<QString> { "a.Opening", "b.Opening", "b.Closing", "a.Closing" }));
+    EXPECT_EQ(loopExitCode(), 0);
+    EXPECT_TRUE(fw::DesktopWindow::openWindows().empty());
+}
+
+// Kept open by its close box, as the prediction window hides itself, but not by a quit.
+class KeptWindow : public RecordingWindow
+{
+public:
+    using RecordingWindow::RecordingWindow;
+
+protected:
+    bool CancelClosing(bool appQuitting) override { return !appQuitting; }
+};
+
+// The session manager's end of a logout reaches the program as Qt's quit event: it takes the
+// program's own quit, which a window kept for its close box does not hold.
+TEST_F(ApplicationTest, TheWindowSystemsQuitIsTheProgramsOwnQuit)
+{
+    fw::installSessionEndHandler();
+    fw::installSessionEndHandler();  // once is enough
+    std::vector<QString> events;
+    KeptWindow kept(events, QStringLiteral("kept"));
+    RecordingWindow other(events, QStringLiteral("other"));
+    kept.Show();
+    other.Show();
+    QEvent quitEvent(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quitEvent);
+    EXPECT_TRUE(fw::quitRequested());
+    clock().pumpOnce();
+    EXPECT_EQ(events,
+        (std::vector<QString> {
+            "kept.Opening", "other.Opening", "other.Closing", "kept.Closing" }));
     EXPECT_EQ(loopExitCode(), 0);
     EXPECT_TRUE(fw::DesktopWindow::openWindows().empty());
 }
