@@ -99,6 +99,28 @@ protected:
             out += failuresOf(tag);
         return out;
     }
+    // "alpha" learned and committed into "Mine", "bravo" learned only, then the dictionary's
+    // folder removed or a new file renamed over it; "Mine"'s path.
+    QString learnThenMove(std::vector<QString> &told, bool removeFolder)
+    {
+        startApp(LectavoType::Main);
+        const QString mine = withMyDictionary(told);
+        learnIntoMine();
+        EXPECT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
+        type(QStringLiteral("alpha"));
+        facets::predictionDictionaries(main()).CommitLearnedPrediction();
+        type(QStringLiteral("bravo"));  // learned, not committed yet
+        if (removeFolder) {
+            EXPECT_TRUE(QDir(profile(QStringLiteral("Prediction"))).removeRecursively());
+        } else {
+            const QString fresh = profile(QStringLiteral("Prediction/fresh.tmp"));
+            fill(fresh, { { "fresh", 3 } }, {});
+            EXPECT_EQ(
+                ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(mine).constData()),
+                0);
+        }
+        return mine;
+    }
     // Types word letter by letter as the key monitor passes it on, then ends it with a blank.
     void type(const QString &word)
     {
@@ -428,24 +450,10 @@ TEST_F(PredictionDamagedDictionaryTest, ADictionaryRemovedOrReplacedWhileInUseIs
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        startApp(LectavoType::Main);
         std::vector<QString> told;
-        const QString mine = withMyDictionary(told);
-        learnIntoMine();
-        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
-        type(QStringLiteral("alpha"));
-        facets::predictionDictionaries(main()).CommitLearnedPrediction();
-        type(QStringLiteral("bravo"));  // learned, not committed yet
-
-        if (c.removeFolder) {
-            ASSERT_TRUE(QDir(profile(QStringLiteral("Prediction"))).removeRecursively());
-        } else {
-            const QString fresh = profile(QStringLiteral("Prediction/fresh.tmp"));
-            fill(fresh, { { "fresh", 3 } }, {});
-            ASSERT_EQ(
-                ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(mine).constData()),
-                0);
-        }
+        const QString mine = learnThenMove(told, c.removeFolder);
+        if (HasFailure())
+            return;
         log().clear();
         type(QStringLiteral("charlie"));
         facets::predictionDictionaries(main()).CommitLearnedPrediction();
@@ -493,23 +501,10 @@ TEST_F(PredictionDamagedDictionaryTest, ADictionaryRemovedOrReplacedBeforeAQuitI
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        startApp(LectavoType::Main);
         std::vector<QString> told;
-        const QString mine = withMyDictionary(told);
-        learnIntoMine();
-        ASSERT_TRUE(facets::predictionDictionaries(main()).predictDBSubject);
-        type(QStringLiteral("alpha"));
-        facets::predictionDictionaries(main()).CommitLearnedPrediction();
-        type(QStringLiteral("bravo"));  // learned, not committed yet
-        if (c.removeFolder) {
-            ASSERT_TRUE(QDir(profile(QStringLiteral("Prediction"))).removeRecursively());
-        } else {
-            const QString fresh = profile(QStringLiteral("Prediction/fresh.tmp"));
-            fill(fresh, { { "fresh", 3 } }, {});
-            ASSERT_EQ(
-                ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(mine).constData()),
-                0);
-        }
+        const QString mine = learnThenMove(told, c.removeFolder);
+        if (HasFailure())
+            return;
 
         // The quit's save, which commits the dictionaries and closes them.
         App::shared().isQuitting = true;
