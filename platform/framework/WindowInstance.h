@@ -58,9 +58,19 @@ public:
 private:
     static std::unique_ptr<T> &slot()
     {
-        static std::unique_ptr<T> instance;
-        return instance;
+        // At the process's end a window still held is let go, never destroyed: Qt ends the
+        // process from inside its event loop when the X server goes, and a window destroyed
+        // then reaches the toolkit's state taken down before it. (A quit closes them first.)
+        struct Held
+        {
+            std::unique_ptr<T> window;
+            ~Held() { leftAtExit = window.release(); }
+        };
+        static Held held;
+        return held.window;
     }
+    // Kept reachable, so that a leak check does not count it.
+    static inline T *leftAtExit = nullptr;
 };
 
 }  // namespace fw

@@ -362,6 +362,32 @@ TEST_F(Lifecycle, StartsWithTheSplashAndThenShowsTheFloatingToolbarWindow)
     expectCleanExit(5000);
 }
 
+// Qt ends the program from inside its event loop when the X server goes (a session's end with
+// no session manager, a server that crashed): the windows still open are not destroyed after the
+// toolkit has gone, and the program ends without a crash.
+TEST_F(Lifecycle, EndsWithoutACrashWhenItsXServerGoes)
+{
+    XServer server;
+    ASSERT_TRUE(server.start()) << "Xvfb could not start";
+    QProcessEnvironment env = program.processEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), server.display());
+    program.setProcessEnvironment(env);
+    // The main edition holds the prediction window from its start.
+    program.setProgram(QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM));
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    ASSERT_TRUE(waitForReady(testsupport::kHangMs))
+        << QString::fromUtf8(program.readAllStandardError()).toStdString();
+    server.stop();
+    ASSERT_TRUE(program.waitForFinished(testsupport::kHangMs))
+        << "still running without its X server";
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("Sanitizer"))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("runtime error:"))) << errors.toStdString();
+}
+
 TEST_F(Lifecycle, EndsWhenItsWindowIsClosed)
 {
     XServer server;

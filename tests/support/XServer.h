@@ -31,8 +31,12 @@ public:
         display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         return !number.trimmed().isEmpty();
     }
-    ~XServer()
+    ~XServer() { stop(); }
+    // Ends the server, as a session's end or a crash of it does for its clients.
+    void stop()
     {
+        if (server_.state() == QProcess::NotRunning)
+            return;
         server_.terminate();
         if (!server_.waitForFinished(5000))
             server_.kill();
