@@ -114,9 +114,12 @@ TEST_F(SpeechUsageCountsTest, OnlyStopsByAClickOrAModifierKeyAreCountedAsCancell
         QStringLiteral("One."), Status::HoverAndCaptions, false, QStringLiteral("test"));
     facets::speaking(main()).PressStop(QStringLiteral("MyNSEventMonitor.MouseDownMethod"), false);
     EXPECT_FALSE(speech.speaking);
+    EXPECT_EQ(facets::usageCounts(main()).speechCancelledCount, 1) << "a click is counted";
+    EXPECT_TRUE(eventNames().isEmpty()) << "and sends nothing";
     facets::speaking(main()).SpeakIt(
         QStringLiteral("Two."), Status::HoverAndCaptions, false, QStringLiteral("test"));
     facets::speaking(main()).PressStop(QStringLiteral("App.mnuStop"), true);
+    EXPECT_EQ(facets::usageCounts(main()).speechCancelledCount, 1) << "a command is not counted";
     // Nothing is being spoken: a stop then counts nothing.
     facets::speaking(main()).PressStop(QStringLiteral("MyNSEventMonitor.FlagsChanged"), false);
     EXPECT_EQ(facets::usageCounts(main()).speechCancelledCount, 1);

@@ -240,6 +240,27 @@ TEST_F(OnlineVoiceTest, WordEventsComeAtTheBookmarkTimesThenTheEndAfterTheAudio)
     EXPECT_EQ(count(Event::Kind::Stop), 0u);
 }
 
+TEST_F(OnlineVoiceTest, APartialContentAnswerIsPlayedLikeAWholeOne)
+{
+    setUnits({ QStringLiteral("One"), QStringLiteral("two") });
+    server.on("/Generator/voice/Amy%2Fuk", [](const Server::Request &) {
+        Server::Response r = speakAnswer(R"({"bookmarks":[{"time":0}]})", silenceMp3(100));
+        r.status = 206;
+        return r;
+    });
+    voice->Speak(QStringLiteral("One two"), false);
+    ASSERT_TRUE(waitFor([&] {
+        return voice->wordSpeakTimers.size() == 1;
+    }));
+    clock().advance(0);
+    EXPECT_EQ(count(Event::Kind::Word), 1u);
+    ASSERT_TRUE(waitFor([&] {
+        return count(Event::Kind::Finish) == 1;
+    }));
+    EXPECT_EQ(count(Event::Kind::Stop), 0u);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(OnlineVoiceTest, FailedAnswersStopTheReadingWithTheirMessages)
 {
     struct Case

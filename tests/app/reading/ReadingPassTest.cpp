@@ -6,6 +6,7 @@
 #include "bridges/PagesPowerPointBridgeFacet.h"
 #include "bridges/PagesReadingCursorFacet.h"
 #include "bridges/WordBridgeFacet.h"
+#include "checking/SpellingMod.h"
 #include "core/App.h"
 #include "core/GlobalMod.h"
 #include "core/InstalledSoftwareFacet.h"
@@ -327,6 +328,37 @@ INSTANTIATE_TEST_SUITE_P(EveryEngineAndHighlight, WordPassTest,
         PassCase { Engine::CereProc, Highlight::Word },
         PassCase { Engine::CereProc, Highlight::WordTrail },
         PassCase { Engine::CereProc, Highlight::Sentence }));
+
+TEST_F(ReadingPassTest, TheNextWordInWordIsTheWordPunctuationAloneIsNothing)
+{
+    // Word's own units: a hyphen, a comma and a quotation mark are words of their own.
+    word->open(QStringLiteral("Doc"), QStringLiteral("well-known,\u201cso\u201d x."));
+    word->select(0, 0);
+    struct Step
+    {
+        const char *result;
+        bool spaceAfter;  // as the step leaves the check session's flag
+    };
+    const Step steps[] = {
+        { "-", false },  // a hyphen stays
+        { "known", false },  // a word, trimmed
+        { "", false },  // a comma is nothing
+        { "\u201c", false },  // a quotation mark stays, curly as Word has it
+        { "so", false },  // a word
+        { "\u201d", true },  // the closing mark with the blank after it
+        { "x", true },  // a single letter stays; the flag is left as it was
+        { "", true },  // the full stop
+    };
+    SpellingMod::checkHasSpaceAfter = false;
+    for (const Step &step : steps) {
+        const QString result = facets::reading(w()).MoveToNextWord(Apps::Word, 0);
+        EXPECT_EQ(result, QString::fromUtf8(step.result)) << step.result;
+        EXPECT_EQ(SpellingMod::checkHasSpaceAfter, step.spaceAfter) << step.result;
+    }
+    EXPECT_EQ(facets::reading(w()).MoveToNextWord(Apps::Other, 0), QString());
+    EXPECT_TRUE(log().failures().isEmpty())
+        << log().failures().join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_F(ReadingPassTest, AWordPassWhoseWordsCannotBeSplitStillMovesOnAndEnds)
 {

@@ -21,6 +21,7 @@
 #include "platform/framework/StatusItem.h"
 #include "platform/macos/NSToolbarMBS.h"
 #include "prediction/PredictionFacet.h"
+#include "reading/SpeakingFacet.h"
 #include "reading/ToolbarButtonsFacet.h"
 #include "reading/ToolbarFacet.h"
 #include "support/Screenshots.h"
@@ -231,6 +232,34 @@ TEST_F(ToolbarTest, TheStatusItemsGetTemplatePictures)
     facets::toolbar(main()).RefreshToolbarIcons();
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
     EXPECT_TRUE(App::shared().showingPlayIcon);
+}
+
+TEST_F(ToolbarTest, ThePlayButtonTurnsIntoStopOnlyWithoutASeparateStopButton)
+{
+    start(LectavoType::Main);
+    launch();
+    facets::toolbarChoices(main()).toolPlayShowing = true;
+    // A tray to show the Play status item in, for this test only.
+    struct ModelTray
+    {
+        ModelTray() { fw::StatusItem::setModelTrayForTesting(true); }
+        ~ModelTray() { fw::StatusItem::setModelTrayForTesting(std::nullopt); }
+    } tray;
+    App::shared().CreateStatusItem(false);
+    ASSERT_TRUE(App::shared().playStatusItem);
+    for (const bool stopShown : { false, true }) {
+        SCOPED_TRACE(stopShown ? "Stop shown" : "no Stop button");
+        facets::toolbarChoices(main()).toolStopShowing = stopShown;
+        facets::speaking(main()).UpdatePlayButton(false);
+        const fw::DesktopToolbarButton &play = *facets::toolbarButtons(main()).toolPlay;
+        EXPECT_EQ(play.Caption(), stopShown ? App::strPlay() : App::strStop());
+        EXPECT_TRUE(samePicture(play.Icon(), stopShown ? "play" : "stop"));
+        EXPECT_FALSE(App::shared().showingPlayIcon) << "the status item follows either way";
+        facets::speaking(main()).UpdatePlayButton(true);
+        EXPECT_EQ(play.Caption(), App::strPlay());
+        EXPECT_TRUE(samePicture(play.Icon(), "play"));
+        EXPECT_TRUE(App::shared().showingPlayIcon);
+    }
 }
 
 struct FrontCase

@@ -3,9 +3,12 @@
 // is spoken, markup characters spoken as written, saving to WAV files, and events that go nowhere
 // once their object is gone.
 #include "platform/framework/NotificationCentre.h"
+#include "platform/kits/cprckit/cprckit.h"
 #include "tests/plugins/cavrel/CavrelTestSupport.h"
 
 #include <fstream>
+#include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -115,6 +118,42 @@ TEST_F(CavrelTest, SavedSpeechUsesTheRateSetWhenTheSaveStarted)
     const std::size_t fast = save(360, QStringLiteral("fast.wav"));  // 200 %
     ASSERT_GT(fast, 0u);
     EXPECT_GT(slow, 2 * fast);
+}
+
+TEST_F(CavrelTest, AtOneHundredAndEightyWordsAMinuteTheVoiceKeepsItsOwnPace)
+{
+    const char *const text = "counting one two three four five six seven eight";
+    // The voice's own pace: the same text through the engine kit, with no rate asked for.
+    const QString own = path(QStringLiteral("own.wav"));
+    {
+        const std::unique_ptr<CPRCEN_engine, void (*)(CPRCEN_engine *)> engine(
+            CPRCEN_engine_new(), &CPRCEN_engine_delete);
+        ASSERT_EQ(CPRCEN_engine_load_voice(
+                      engine.get(), (voices / kClara).string().c_str(), CPRCEN_LOAD_WHOLE),
+            1);
+        const CPRCEN_channel_handle channel
+            = CPRCEN_engine_open_channel(engine.get(), "", "", "", "");
+        ASSERT_NE(channel, 0);
+        ASSERT_EQ(CPRCEN_engine_channel_to_file(
+                      engine.get(), channel, own.toUtf8().constData(), CPRCEN_FILE_WAV),
+            1);
+        ASSERT_EQ(CPRCEN_engine_channel_speak(
+                      engine.get(), channel, (std::string("<s>") + text + "</s>").c_str(), -1, 1),
+            1);
+    }
+    initWith("Clara");
+    const auto saved = [&](std::int64_t wpm, const QString &name) {
+        call<void(std::int64_t)>(ct::kSetRate, wpm);
+        const QString file = path(name);
+        events.clear();
+        call<std::int64_t(fw::PluginFolderItem, QString)>(
+            ct::kSpeakToFile, fw::PluginFolderItem(file), QString::fromUtf8(text));
+        EXPECT_TRUE(waitFor(ct::kDidFinishSavingAudio));
+        return static_cast<double>(wavSamples(file, 24000).size());
+    };
+    const double normal = static_cast<double>(wavSamples(own, 24000).size());
+    ASSERT_GT(normal, 24000.0);
+    EXPECT_NEAR(saved(180, QStringLiteral("180.wav")) / normal, 1.0, 0.03);
 }
 
 TEST_F(CavrelTest, SpeakToFileWithoutAFileSavesNothing)
