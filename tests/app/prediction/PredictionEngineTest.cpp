@@ -341,6 +341,13 @@ TEST_F(PredictionEngineTest, TheKeptRowsOfShortWordsStayTheTablesAcrossEveryChan
                     EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
                 }
             }
+            // Every first character has been asked for: each row of the table is held once,
+            // none that is gone.
+            std::size_t table = 0;
+            for (auto r = db->SelectSQL(QStringLiteral("SELECT count(*) FROM tbl_Prediction"));
+                 !r.AfterLastRow(); r.MoveToNextRow())
+                table = std::size_t(r.ColumnAt(0).IntegerValue());
+            EXPECT_EQ(SuggestionCache::of(*db).rowsHeld(), table) << after;
         };
         check("fresh");
         EXPECT_GT(SuggestionCache::of(*db).held(), 0U);
@@ -399,6 +406,28 @@ TEST_F(PredictionEngineTest, TheKeptRowsOfShortWordsStayTheTablesAcrossEveryChan
         EXPECT_EQ(MatchingWords(*db, LikePatterns(QStringLiteral("s"), {}), false),
             texts({ "sea", "sun" }));
     }
+}
+
+TEST_F(PredictionEngineTest, RowsHeldSortTheirTextsAsTheTableByCodePoint)
+{
+    // Texts that UTF-16 and the table's UTF-8 order differently: a character above U+FFFF
+    // (a surrogate pair) comes after U+FB01 by code point, before it by UTF-16 unit.
+    auto db = dictionary("Signs",
+        { { "e\xF0\x9F\x98\x80", "e1", 2 }, { "e\xEF\xAC\x81", "e2", 2 }, { "ea", "e3", 2 },
+            { "e\xC3\xA9", "e4", 2 }, { "eZ", "e5", 2 }, { "e\xF0\x9F\x98\x81", "e6", 1 },
+            { "e\xEF\xBF\xBD", "e7", 1 } });
+    const auto check = [&](const char *after) {
+        for (bool alphabetical : { false, true }) {
+            SCOPED_TRACE(std::string(after) + (alphabetical ? " a-z" : ""));
+            const Patterns p = LikePatterns(QStringLiteral("e"), {});
+            const std::vector<QString> plain = plainRows(*db, p, alphabetical);
+            ASSERT_EQ(plain.size(), 7U);
+            EXPECT_EQ(MatchingWords(*db, p, alphabetical), plain);
+        }
+    };
+    check("read as typed");
+    PrimeSuggestions(*db);
+    check("primed");
 }
 
 TEST_F(PredictionEngineTest, FractionalScoresAndNarrowBeginningsKeepThePlainQuerysRows)
