@@ -7,7 +7,7 @@
 // processor time for a while, then its resident (RSS), proportional (PSS) and anonymous sizes
 // are read from /proc/<pid>/smaps_rollup, and from smaps the pages of the prediction
 // dictionary's file that are resident in its mapping (the system's file cache, counted by RSS
-// and PSS alike).
+// and PSS alike); once more after fifteen seconds at rest in the Check window.
 #include "bench/Percentile.h"
 #include "tests/integration/DesktopTools.h"
 #include "tests/support/XServer.h"
@@ -37,6 +37,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double kIdleCpuMs = 5;
 constexpr auto kIdleWindow = std::chrono::milliseconds(1000);
 constexpr auto kMostIdleWait = std::chrono::seconds(60);
+// After the Check, the time the user reads its window before memory is read again.
+constexpr auto kRest = std::chrono::seconds(15);
 
 // About seventy words a language, with the misspellings a Check stops at.
 const char *const kEnglish
@@ -350,6 +352,7 @@ void BM_MemoryAfterTypingAndCheckOnX(benchmark::State &state)
                                 "<string>sv</string>")
                    : QByteArray());
     std::vector<double> startedRss, typedRss, typedPss, rss, pss, anonymous, file, floors;
+    std::vector<double> restedRss, restedPss, restedFile;
     for (auto _ : state) {
         floors.push_back(floorMb());
         Trial t;
@@ -393,6 +396,12 @@ void BM_MemoryAfterTypingAndCheckOnX(benchmark::State &state)
         pss.push_back(m.pss);
         anonymous.push_back(m.anonymous);
         file.push_back(m.dictionaryFile);
+        // The Check window read for a while, no key typed.
+        std::this_thread::sleep_for(kRest);
+        const Memory rested = memoryOf(pid);
+        restedRss.push_back(rested.rss);
+        restedPss.push_back(rested.pss);
+        restedFile.push_back(rested.dictionaryFile);
     }
     state.counters["started_rss_mb"] = percentile(startedRss, 0.5);
     state.counters["typed_rss_mb"] = percentile(typedRss, 0.5);
@@ -402,6 +411,9 @@ void BM_MemoryAfterTypingAndCheckOnX(benchmark::State &state)
     state.counters["checked_pss_mb"] = percentile(pss, 0.5);
     state.counters["checked_anonymous_mb"] = percentile(anonymous, 0.5);
     state.counters["checked_database_pages_mb"] = percentile(file, 0.5);
+    state.counters["rested_rss_mb"] = percentile(restedRss, 0.5);
+    state.counters["rested_pss_mb"] = percentile(restedPss, 0.5);
+    state.counters["rested_database_pages_mb"] = percentile(restedFile, 0.5);
     const double floor = percentile(floors, 0.5);
     state.counters["floor_rss_mb"] = floor;
     if (floor > 0)

@@ -810,6 +810,70 @@ TEST_F(PredictionEngineTest, KeptStatementsSeeWhatTheTransactionWrote)
     EXPECT_EQ(suggest(db.get(), nullptr, "ho"), texts({ "house" }));
 }
 
+// The kB of file's pages resident in this process's mappings of it.
+std::int64_t residentKbOf(const QString &file)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    std::int64_t kb = 0;
+    bool mine = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.isEmpty())
+            continue;
+        if (parts.at(0).contains('-') && !parts.at(0).endsWith(':'))
+            mine = parts.size() >= 6 && QString::fromUtf8(parts.last()) == file;
+        else if (mine && parts.at(0) == "Rss:" && parts.size() >= 2)
+            kb += parts.at(1).toLongLong();
+    }
+    return kb;
+}
+
+TEST_F(PredictionEngineTest, MappedPagesLetGoAreMappedAgainAtTheNextLookUp)
+{
+    // Thousands of pairs, a few pages' worth, read through the primed dictionary's mapping of
+    // what is committed.
+    const auto made = [&](const char *name) {
+        auto db = dictionary(name, {});
+        db->ExecuteSQL(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+            "INSERT INTO tbl_Prediction (text, matchText, pronounce, score) "
+            "SELECT 'w' || i, 'w' || i, '', i % 17 FROM n"));
+        db->ExecuteSQL(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 23999) "
+            "INSERT INTO tbl_NextWord SELECT 'w' || (i / 8), 'w' || ((i / 8 * 7 + i % 8 + 1) "
+            "% 3000), i % 8 + 1 FROM n"));
+        db->CommitTransaction();
+        db->BeginTransaction();
+        return db;
+    };
+    auto db = made("Mapped");
+    const QString file = db->DatabaseFile().NativePath();
+    PrimeSuggestions(*db);
+    const auto lookUps = [&] {
+        std::vector<QString> out;
+        for (const char *w : { "w1", "w500", "w2999" }) {
+            for (const QString &next : NextWords(*db, QString::fromLatin1(w)))
+                out.push_back(next);
+        }
+        count(*db, "tbl_NextWord");
+        return out;
+    };
+    const std::vector<QString> before = lookUps();
+    ASSERT_EQ(before.size(), 24U);
+    ASSERT_GT(residentKbOf(file), 0) << "the dictionary is not read through a mapping";
+    ReleaseMappedPages(*db);
+    EXPECT_EQ(residentKbOf(file), 0);
+    EXPECT_EQ(lookUps(), before);
+    EXPECT_GT(residentKbOf(file), 0) << "the file was not mapped again";
+    // A connection that reads without a mapping keeps reading so.
+    auto plain = made("Plain");
+    ReleaseMappedPages(*plain);
+    EXPECT_EQ(NextWords(*plain, QStringLiteral("w1")), NextWords(*db, QStringLiteral("w1")));
+    EXPECT_EQ(residentKbOf(plain->DatabaseFile().NativePath()), 0);
+}
+
 TEST_F(PredictionEngineTest, NextWordsComeBestFirstThenAlphabetically)
 {
     std::vector<Pair> pairs { { "the", "end", 2 }, { "the", "cat", 5 }, { "the", "dog", 5 },
