@@ -24,6 +24,7 @@ namespace {
 
 using namespace prediction;
 using predicttest::PredictionDictionaryTest;
+using predicttest::residentKbOf;
 
 std::vector<QString> texts(std::initializer_list<const char *> list)
 {
@@ -808,26 +809,6 @@ TEST_F(PredictionEngineTest, KeptStatementsSeeWhatTheTransactionWrote)
     // Rolled back: the kept statements do not hold the transaction open or its rows.
     db->RollbackTransaction();
     EXPECT_EQ(suggest(db.get(), nullptr, "ho"), texts({ "house" }));
-}
-
-// The kB of file's pages resident in this process's mappings of it.
-std::int64_t residentKbOf(const QString &file)
-{
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return -1;
-    std::int64_t kb = 0;
-    bool mine = false;
-    for (const QByteArray &line : smaps.readAll().split('\n')) {
-        const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.isEmpty())
-            continue;
-        if (parts.at(0).contains('-') && !parts.at(0).endsWith(':'))
-            mine = parts.size() >= 6 && QString::fromUtf8(parts.last()) == file;
-        else if (mine && parts.at(0) == "Rss:" && parts.size() >= 2)
-            kb += parts.at(1).toLongLong();
-    }
-    return kb;
 }
 
 TEST_F(PredictionEngineTest, MappedPagesLetGoAreMappedAgainAtTheNextLookUp)
