@@ -92,6 +92,50 @@ BENCHMARK_CAPTURE(BM_FirstSuggestionOfEachLetter, sv, "sv")
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// The next words of common words after a pause long enough that the dictionary's mapped pages
+// were let go (ReleaseMappedPages): the look-up maps again what it reads, its pages still in
+// the system's file cache. Beside it the same look-up with the pages mapped, as while typing.
+void BM_NextWordsAfterThePagesWereLetGo(benchmark::State &state, const char *code)
+{
+    std::vector<QString> words;
+    for (const char *w : QByteArray(code) == "sv"
+            ? std::vector<const char *> { "och", "i", "att", "det", "som", "en", "p\xc3\xa5",
+                "\xc3\xa4r" }
+            : std::vector<const char *> { "the", "and", "of", "to", "a", "in", "we", "it" })
+        words.push_back(QString::fromUtf8(w));
+    std::vector<double> mapped, letGo;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        Dictionary d(code);
+        prediction::PrimeSuggestions(d.db());
+        for (const QString &w : words)
+            found += prediction::NextWords(d.db(), w).size();  // the pages read once
+        for (const QString &w : words) {
+            mapped.push_back(msOf([&] {
+                found += prediction::NextWords(d.db(), w).size();
+            }));
+            prediction::ReleaseMappedPages(d.db());
+            letGo.push_back(msOf([&] {
+                found += prediction::NextWords(d.db(), w).size();
+            }));
+        }
+        state.SetIterationTime(percentile(letGo, 0.5) / 1000);
+    }
+    benchmark::DoNotOptimize(found);
+    state.counters["mapped_median_ms"] = percentile(mapped, 0.5);
+    state.counters["mapped_max_ms"] = percentile(mapped, 1.0);
+    state.counters["let_go_median_ms"] = percentile(letGo, 0.5);
+    state.counters["let_go_max_ms"] = percentile(letGo, 1.0);
+}
+BENCHMARK_CAPTURE(BM_NextWordsAfterThePagesWereLetGo, en_GB, "en-GB")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NextWordsAfterThePagesWereLetGo, sv, "sv")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char **argv)

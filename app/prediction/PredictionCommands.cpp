@@ -258,4 +258,7 @@ void PredictionDictionariesFacet::connectPredictionDictionaryControls()
     tmrCommitLearning.Action = [this] {
         CommitLearnedPrediction();
     };
+    tmrReleaseMappedPages.Action = [this] {
+        ReleaseMappedPages();
+    };
 }

@@ -799,6 +799,27 @@ void PredictionDictionariesFacet::PredictionWordLearned()
     });
 }
 
+void PredictionDictionariesFacet::DictionariesUsed()
+{
+    tmrReleaseMappedPages.setRunMode(fw::Timer::RunModes::Off);
+    tmrReleaseMappedPages.setRunMode(fw::Timer::RunModes::Single);
+}
+
+void PredictionDictionariesFacet::ReleaseMappedPages()
+{
+    tmrReleaseMappedPages.setRunMode(fw::Timer::RunModes::Off);
+    for (const std::shared_ptr<fw::SQLiteDatabase> &db : { predictDBSubject, predictDBBase }) {
+        if (!db || !db->IsConnected())
+            continue;
+        try {
+            prediction::ReleaseMappedPages(*db);
+        } catch (const fw::Error &e) {
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.ReleaseMappedPages DB Error (1): ")
+                + quoted(db->DatabaseFile()) + QStringLiteral(": ") + e.message());
+        }
+    }
+}
+
 void PredictionDictionariesFacet::CommitLearnedPrediction()
 {
     tmrCommitLearning.setRunMode(fw::Timer::RunModes::Off);

@@ -27,6 +27,7 @@ bool PredictionFacet::dictionariesOpen(const char *tag, bool &includeBasic)
         missing = QStringLiteral("The basic prediction dictionary is not open");
     if (missing.isEmpty()) {
         missingDictionaryLogged = false;
+        links.predictionDictionaries.DictionariesUsed();
         return true;
     }
     if (!missingDictionaryLogged) {
@@ -35,7 +36,10 @@ bool PredictionFacet::dictionariesOpen(const char *tag, bool &includeBasic)
         missingDictionaryLogged = true;
     }
     includeBasic = false;
-    return open(links.predictionDictionaries.predictDBSubject);
+    if (!open(links.predictionDictionaries.predictDBSubject))
+        return false;
+    links.predictionDictionaries.DictionariesUsed();
+    return true;
 }
 
 void PredictionFacet::RefreshPredictWindow(const QString &word)

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -56,6 +57,24 @@ bool beginsLike(const QString &text, const QString &beginning)
 bool equalNoCase(const QString &a, const QString &b)
 {
     return a.size() == b.size() && beginsLike(a, b);
+}
+
+// Whether a comes before b in SQLite's BINARY order of their UTF-8 bytes, which is the order
+// of their code points. UTF-16 units differ from it only where a surrogate (U+D800 to U+DFFF,
+// the pairs above U+FFFF) meets a unit from U+E000 to U+FFFF: moved above them, the surrogates
+// compare as their code points do. Compared so, a row keeps no UTF-8 copy of its text.
+bool binaryBefore(const QString &a, const QString &b)
+{
+    const auto rank = [](char16_t u) {
+        return u >= 0xD800 ? char16_t(u >= 0xE000 ? u - 0x800 : u + 0x2000) : u;
+    };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
+        if (x != y)
+            return rank(x) < rank(y);
+    }
+    return a.size() < b.size();
 }
 
 // text with A to Z in lower case, as LIKE and NOCASE compare it; text itself (shared) when it
@@ -279,13 +298,13 @@ int SuggestionCache::authorize(
 bool SuggestionCache::before(const Row &a, const Row &b, bool alphabetical)
 {
     if (alphabetical) {
-        if (a.textUtf8 != b.textUtf8)
-            return a.textUtf8 < b.textUtf8;
+        if (a.text != b.text)
+            return binaryBefore(a.text, b.text);
         return a.score > b.score;
     }
     if (a.score != b.score)
         return a.score > b.score;
-    return a.textUtf8 < b.textUtf8;
+    return binaryBefore(a.text, b.text);
 }
 
 bool SuggestionCache::matchBefore(const Row &a, const Row &b)
@@ -311,7 +330,7 @@ void SuggestionCache::insert(Bucket &bucket, std::unique_ptr<Row> row)
                          }),
             r);
     }
-    bucket.rows[r->rowid] = std::move(row);
+    bucket.rows.put(std::move(row));
 }
 
 void SuggestionCache::insertBounded(Bucket &bucket, std::unique_ptr<Row> row)
@@ -331,15 +350,14 @@ void SuggestionCache::insertBounded(Bucket &bucket, std::unique_ptr<Row> row)
         kept = true;
     }
     if (kept)
-        bucket.rows[r->rowid] = std::move(row);
+        bucket.rows.put(std::move(row));
 }
 
 void SuggestionCache::remove(Bucket &bucket, std::int64_t rowid)
 {
-    const auto found = bucket.rows.find(rowid);
-    if (found == bucket.rows.end())
+    const Row *r = bucket.rows.find(rowid);
+    if (!r)
         return;
-    const Row *r = found->second.get();
     const auto inMatch = std::lower_bound(
         bucket.byMatch.begin(), bucket.byMatch.end(), r, [](const Row *x, const Row *y) {
             return matchBefore(*x, *y);
@@ -356,7 +374,7 @@ void SuggestionCache::remove(Bucket &bucket, std::int64_t rowid)
         if (at != order.end())
             order.erase(at);
     }
-    bucket.rows.erase(found);
+    bucket.rows.erase(rowid);
 }
 
 std::unique_ptr<SuggestionCache::Row> SuggestionCache::readRow(sqlite3_stmt *r)
@@ -364,7 +382,6 @@ std::unique_ptr<SuggestionCache::Row> SuggestionCache::readRow(sqlite3_stmt *r)
     auto row = std::make_unique<Row>();
     row->rowid = fw::SQLiteDatabase::IntegerColumn(r, 0);
     row->text = fw::SQLiteDatabase::TextColumn(r, 1);
-    row->textUtf8 = row->text.toUtf8();
     row->matchText = fw::SQLiteDatabase::TextColumn(r, 2);
     if (row->matchText == row->text)
         row->matchText = row->text;  // one copy of the characters
@@ -372,6 +389,54 @@ std::unique_ptr<SuggestionCache::Row> SuggestionCache::readRow(sqlite3_stmt *r)
     // A shipped score may hold a fraction that keeps the words' order within a whole number.
     row->score = sqlite3_column_double(r, 3);
     return row;
+}
+
+std::vector<std::unique_ptr<SuggestionCache::Row>>::const_iterator SuggestionCache::RowsById::at(
+    std::int64_t rowid) const
+{
+    return std::lower_bound(
+        rows_.begin(), rows_.end(), rowid, [](const std::unique_ptr<Row> &r, std::int64_t id) {
+            return r->rowid < id;
+        });
+}
+
+SuggestionCache::Row *SuggestionCache::RowsById::find(std::int64_t rowid) const
+{
+    const auto it = at(rowid);
+    return it != rows_.end() && (*it)->rowid == rowid ? it->get() : nullptr;
+}
+
+void SuggestionCache::RowsById::put(std::unique_ptr<Row> row)
+{
+    const auto it = rows_.begin() + (at(row->rowid) - rows_.cbegin());
+    if (it != rows_.end() && (*it)->rowid == row->rowid)
+        *it = std::move(row);
+    else
+        rows_.insert(it, std::move(row));
+}
+
+void SuggestionCache::RowsById::add(std::vector<std::unique_ptr<Row>> rows)
+{
+    const auto byId = [](const std::unique_ptr<Row> &a, const std::unique_ptr<Row> &b) {
+        return a->rowid < b->rowid;
+    };
+    std::sort(rows.begin(), rows.end(), byId);
+    if (rows_.empty()) {
+        rows_ = std::move(rows);
+        rows_.shrink_to_fit();
+        return;
+    }
+    const auto middle = rows_.size();
+    rows_.reserve(middle + rows.size());
+    std::move(rows.begin(), rows.end(), std::back_inserter(rows_));
+    std::inplace_merge(rows_.begin(), rows_.begin() + std::ptrdiff_t(middle), rows_.end(), byId);
+}
+
+void SuggestionCache::RowsById::erase(std::int64_t rowid)
+{
+    const auto it = at(rowid);
+    if (it != rows_.end() && (*it)->rowid == rowid)
+        rows_.erase(it);
 }
 
 void SuggestionCache::fill(Bucket &b, std::vector<std::unique_ptr<Row>> rows)
@@ -390,10 +455,7 @@ void SuggestionCache::fill(Bucket &b, std::vector<std::unique_ptr<Row>> rows)
     std::sort(b.alphabetical.begin(), b.alphabetical.end(), [](const Row *x, const Row *y) {
         return before(*x, *y, true);
     });
-    for (std::unique_ptr<Row> &row : rows) {
-        const std::int64_t id = row->rowid;
-        b.rows.emplace(id, std::move(row));
-    }
+    b.rows.add(std::move(rows));
 }
 
 SuggestionCache::Bucket &SuggestionCache::bucket(fw::SQLiteDatabase &db, char16_t key)
@@ -463,19 +525,18 @@ void SuggestionCache::readFirstRows(
               .arg(kFirstRows - 1);
     std::vector<const Row *> &order = alphabetical ? b.alphabetical : b.byLikelihood;
     order.clear();
+    std::vector<std::unique_ptr<Row>> read;
     db.SelectEach(sql, { QString(QString(QChar(key)) + u'%') }, [&](sqlite3_stmt *r) {
         // A row of both orders is held once.
-        const std::int64_t id = fw::SQLiteDatabase::IntegerColumn(r, 0);
-        const auto held = b.rows.find(id);
-        if (held != b.rows.end()) {
-            order.push_back(held->second.get());
+        if (const Row *held = b.rows.find(fw::SQLiteDatabase::IntegerColumn(r, 0))) {
+            order.push_back(held);
         } else {
-            std::unique_ptr<Row> row = readRow(r);
-            order.push_back(row.get());
-            b.rows.emplace(id, std::move(row));
+            read.push_back(readRow(r));
+            order.push_back(read.back().get());
         }
         return true;
     });
+    b.rows.add(std::move(read));
     if (alphabetical)
         b.alphabeticalRead = true;
 }
@@ -706,7 +767,6 @@ void SuggestionCache::apply(fw::SQLiteDatabase &db, const std::map<std::int64_t,
                     row = std::make_unique<Row>();
                     row->rowid = rowid;
                     row->text = fw::SQLiteDatabase::TextColumn(r, 0);
-                    row->textUtf8 = row->text.toUtf8();
                     row->matchText = fw::SQLiteDatabase::TextColumn(r, 1);
                     row->folded = folded(row->matchText);
                     row->score = sqlite3_column_double(r, 2);
@@ -736,9 +796,9 @@ void SuggestionCache::apply(fw::SQLiteDatabase &db, const std::map<std::int64_t,
                             replaced.push_back((*it)->rowid);
                     }
                 } else {
-                    for (const auto &[id, other] : b.rows) {
+                    for (const std::unique_ptr<Row> &other : b.rows) {
                         if (same(*other))
-                            replaced.push_back(id);
+                            replaced.push_back(other->rowid);
                     }
                 }
                 for (const std::int64_t id : replaced)

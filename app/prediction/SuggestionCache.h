@@ -13,7 +13,6 @@
 // Main thread only, as the connection (but for the warm-up's own thread).
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -95,11 +94,30 @@ private:
     struct Row
     {
         std::int64_t rowid = 0;
-        QString text;
-        QByteArray textUtf8;  // the order of SQLite's BINARY collation
+        QString text;  // ordered as SQLite's BINARY collation orders it (by code point)
         QString matchText;
         QString folded;  // matchText with A to Z in lower case, as LIKE compares it
         double score = 0;  // an integer but for shipped words' fractions
+    };
+    // The rows held, by row id: one pointer a row in a sorted vector, where a tree's node cost
+    // 64 bytes a row (10 MB for a dictionary of 160,000 words). A write moves the pointers after
+    // its place, a few microseconds for a character's tens of thousands of rows.
+    class RowsById
+    {
+    public:
+        Row *find(std::int64_t rowid) const;
+        // Holds row, in place of a row with its id.
+        void put(std::unique_ptr<Row> row);
+        // Holds each of rows, whose ids are not held yet.
+        void add(std::vector<std::unique_ptr<Row>> rows);
+        void erase(std::int64_t rowid);
+        std::size_t size() const { return rows_.size(); }
+        auto begin() const { return rows_.begin(); }
+        auto end() const { return rows_.end(); }
+
+    private:
+        std::vector<std::unique_ptr<Row>>::const_iterator at(std::int64_t rowid) const;
+        std::vector<std::unique_ptr<Row>> rows_;
     };
     // Rows by their folded match text: a folded text against a row's.
     struct FoldedOrder
@@ -112,7 +130,7 @@ private:
     // rows of each order (so that a large dictionary is neither sorted nor held whole).
     struct Bucket
     {
-        std::map<std::int64_t, std::unique_ptr<Row>> rows;  // by row id
+        RowsById rows;
         std::vector<const Row *> byLikelihood;
         std::vector<const Row *> alphabetical;
         std::vector<const Row *> byMatch;  // by folded match text, then row id; whole only

@@ -9,6 +9,9 @@
 #include "platform/framework/MessageDialog.h"
 #include "prediction/PredictionDictionariesFacet.h"
 
+#include <QFile>
+
+#include <cstdint>
 #include <utility>
 #include <vector>
 #include <zip.h>
@@ -124,5 +127,25 @@ protected:
         ASSERT_EQ(zip_close(z), 0);
     }
 };
+
+// The kB of file's pages resident in this process's mappings of it.
+inline std::int64_t residentKbOf(const QString &file)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    std::int64_t kb = 0;
+    bool mine = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.isEmpty())
+            continue;
+        if (parts.at(0).contains('-') && !parts.at(0).endsWith(':'))
+            mine = parts.size() >= 6 && QString::fromUtf8(parts.last()) == file;
+        else if (mine && parts.at(0) == "Rss:" && parts.size() >= 2)
+            kb += parts.at(1).toLongLong();
+    }
+    return kb;
+}
 
 }  // namespace predicttest

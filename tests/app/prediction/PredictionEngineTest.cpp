@@ -24,6 +24,7 @@ namespace {
 
 using namespace prediction;
 using predicttest::PredictionDictionaryTest;
+using predicttest::residentKbOf;
 
 std::vector<QString> texts(std::initializer_list<const char *> list)
 {
@@ -341,6 +342,13 @@ TEST_F(PredictionEngineTest, TheKeptRowsOfShortWordsStayTheTablesAcrossEveryChan
                     EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
                 }
             }
+            // Every first character has been asked for: each row of the table is held once,
+            // none that is gone.
+            std::size_t table = 0;
+            for (auto r = db->SelectSQL(QStringLiteral("SELECT count(*) FROM tbl_Prediction"));
+                 !r.AfterLastRow(); r.MoveToNextRow())
+                table = std::size_t(r.ColumnAt(0).IntegerValue());
+            EXPECT_EQ(SuggestionCache::of(*db).rowsHeld(), table) << after;
         };
         check("fresh");
         EXPECT_GT(SuggestionCache::of(*db).held(), 0U);
@@ -399,6 +407,28 @@ TEST_F(PredictionEngineTest, TheKeptRowsOfShortWordsStayTheTablesAcrossEveryChan
         EXPECT_EQ(MatchingWords(*db, LikePatterns(QStringLiteral("s"), {}), false),
             texts({ "sea", "sun" }));
     }
+}
+
+TEST_F(PredictionEngineTest, RowsHeldSortTheirTextsAsTheTableByCodePoint)
+{
+    // Texts that UTF-16 and the table's UTF-8 order differently: a character above U+FFFF
+    // (a surrogate pair) comes after U+FB01 by code point, before it by UTF-16 unit.
+    auto db = dictionary("Signs",
+        { { "e\xF0\x9F\x98\x80", "e1", 2 }, { "e\xEF\xAC\x81", "e2", 2 }, { "ea", "e3", 2 },
+            { "e\xC3\xA9", "e4", 2 }, { "eZ", "e5", 2 }, { "e\xF0\x9F\x98\x81", "e6", 1 },
+            { "e\xEF\xBF\xBD", "e7", 1 } });
+    const auto check = [&](const char *after) {
+        for (bool alphabetical : { false, true }) {
+            SCOPED_TRACE(std::string(after) + (alphabetical ? " a-z" : ""));
+            const Patterns p = LikePatterns(QStringLiteral("e"), {});
+            const std::vector<QString> plain = plainRows(*db, p, alphabetical);
+            ASSERT_EQ(plain.size(), 7U);
+            EXPECT_EQ(MatchingWords(*db, p, alphabetical), plain);
+        }
+    };
+    check("read as typed");
+    PrimeSuggestions(*db);
+    check("primed");
 }
 
 TEST_F(PredictionEngineTest, FractionalScoresAndNarrowBeginningsKeepThePlainQuerysRows)
@@ -779,6 +809,50 @@ TEST_F(PredictionEngineTest, KeptStatementsSeeWhatTheTransactionWrote)
     // Rolled back: the kept statements do not hold the transaction open or its rows.
     db->RollbackTransaction();
     EXPECT_EQ(suggest(db.get(), nullptr, "ho"), texts({ "house" }));
+}
+
+TEST_F(PredictionEngineTest, MappedPagesLetGoAreMappedAgainAtTheNextLookUp)
+{
+    // Thousands of pairs, a few pages' worth, read through the primed dictionary's mapping of
+    // what is committed.
+    const auto made = [&](const char *name) {
+        auto db = dictionary(name, {});
+        db->ExecuteSQL(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+            "INSERT INTO tbl_Prediction (text, matchText, pronounce, score) "
+            "SELECT 'w' || i, 'w' || i, '', i % 17 FROM n"));
+        db->ExecuteSQL(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 23999) "
+            "INSERT INTO tbl_NextWord SELECT 'w' || (i / 8), 'w' || ((i / 8 * 7 + i % 8 + 1) "
+            "% 3000), i % 8 + 1 FROM n"));
+        db->CommitTransaction();
+        db->BeginTransaction();
+        return db;
+    };
+    auto db = made("Mapped");
+    const QString file = db->DatabaseFile().NativePath();
+    PrimeSuggestions(*db);
+    const auto lookUps = [&] {
+        std::vector<QString> out;
+        for (const char *w : { "w1", "w500", "w2999" }) {
+            for (const QString &next : NextWords(*db, QString::fromLatin1(w)))
+                out.push_back(next);
+        }
+        count(*db, "tbl_NextWord");
+        return out;
+    };
+    const std::vector<QString> before = lookUps();
+    ASSERT_EQ(before.size(), 24U);
+    ASSERT_GT(residentKbOf(file), 0) << "the dictionary is not read through a mapping";
+    ReleaseMappedPages(*db);
+    EXPECT_EQ(residentKbOf(file), 0);
+    EXPECT_EQ(lookUps(), before);
+    EXPECT_GT(residentKbOf(file), 0) << "the file was not mapped again";
+    // A connection that reads without a mapping keeps reading so.
+    auto plain = made("Plain");
+    ReleaseMappedPages(*plain);
+    EXPECT_EQ(NextWords(*plain, QStringLiteral("w1")), NextWords(*db, QStringLiteral("w1")));
+    EXPECT_EQ(residentKbOf(plain->DatabaseFile().NativePath()), 0);
 }
 
 TEST_F(PredictionEngineTest, NextWordsComeBestFirstThenAlphabetically)

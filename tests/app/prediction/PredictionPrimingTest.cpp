@@ -182,6 +182,28 @@ TEST_F(PredictionPrimingTest, TheFirstWordTypedBeforeTheRowsAreReadGetsItsSugges
     }
 }
 
+TEST_F(PredictionPrimingTest, TheMappedPagesAreLetGoAfterAQuietTimeAndReadAgainAfterIt)
+{
+    startUp(true);
+    idle();
+    PredictionDictionariesFacet &d = facets::predictionDictionaries(main());
+    const QString file = d.predictDBSubject->DatabaseFile().NativePath();
+    // A key, and the look-ups of the pairs read the file through its mapping.
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("c"));
+    prediction::NextWords(*d.predictDBSubject, QStringLiteral("cat"));
+    ASSERT_GT(predicttest::residentKbOf(file), 0);
+    clock().advance(PredictionDictionariesFacet::kMappedPagesIdleMs - 1);
+    EXPECT_GT(predicttest::residentKbOf(file), 0) << "let go before the quiet time was over";
+    clock().advance(1);
+    EXPECT_EQ(predicttest::residentKbOf(file), 0);
+    // The next key gets its words as before, and what it reads is mapped again.
+    facets::prediction(main()).RefreshPredictWindow(QStringLiteral("c"));
+    EXPECT_EQ(suggestions(), QStringList({ "cat", "cow" }));
+    prediction::NextWords(*d.predictDBSubject, QStringLiteral("cat"));
+    EXPECT_GT(predicttest::residentKbOf(file), 0);
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
 TEST_F(PredictionPrimingTest, QuittingWhileTheRowsAreReadAheadKeepsWhatWasWrittenAndEndsTheReading)
 {
     // The reading ahead held inside its read of a letter's rows until it is told to stop, as
