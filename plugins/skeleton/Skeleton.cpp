@@ -108,6 +108,8 @@ public:
             return false;
         stop_ = false;
         returned_ = 0;
+        laters_ = 0;
+        drops_ = 0;
         poster_ = std::thread([this, count] {
             for (std::int64_t i = 0; i < count && !stop_; ++i) {
                 auto ran = std::make_shared<std::atomic<bool>>(false);
@@ -116,16 +118,24 @@ public:
                     if (d->target)
                         ++dataOf(d->target).runs;
                 });
-                if (r == plugin::WaitResult::Dropped)
+                if (r == plugin::WaitResult::Dropped) {
+                    ++drops_;
                     break;
+                }
                 if (r == plugin::WaitResult::Ran && !ran->load())
                     ++breaches_;
+                if (r == plugin::WaitResult::Later)
+                    ++laters_;
                 ++returned_;
             }
         });
         return true;
     }
     std::int64_t breaches() const { return breaches_; }
+    // Posts of the last run that returned while the main thread was inside a call into a
+    // plug-in, their calls left queued; and posts told their call would never run.
+    std::int64_t laters() const { return laters_; }
+    std::int64_t drops() const { return drops_; }
 
     // Stops the posting thread and waits for it, as an engine's stop waits for its own thread
     // while that thread may be waiting for the main thread. The number of posts made.
@@ -157,6 +167,8 @@ private:
     std::atomic<bool> stop_ { false };
     std::atomic<std::int64_t> returned_ { 0 };
     std::atomic<std::int64_t> breaches_ { 0 };
+    std::atomic<std::int64_t> laters_ { 0 };
+    std::atomic<std::int64_t> drops_ { 0 };
 };
 
 Worker *workerOf(LectavoObject *self)
@@ -304,6 +316,16 @@ std::int64_t violations(LectavoObject *self, std::intptr_t)
     return workerOf(self) ? workerOf(self)->breaches() : -1;
 }
 
+std::int64_t laters(LectavoObject *self, std::intptr_t)
+{
+    return workerOf(self) ? workerOf(self)->laters() : -1;
+}
+
+std::int64_t drops(LectavoObject *self, std::intptr_t)
+{
+    return workerOf(self) ? workerOf(self)->drops() : -1;
+}
+
 std::int64_t multiplied(LectavoObject *self, std::intptr_t factor)
 {
     return dataOf(self).counter * factor;
@@ -359,6 +381,8 @@ const LectavoPropertyDefinition gProperties[] = {
     plugin::standardProperty("Runs", "Integer", offsetof(SkeletonData, runs)),
     plugin::standardProperty("Handle", "Integer", offsetof(SkeletonData, worker)),
     plugin::getterProperty<&violations>("Violations"),
+    plugin::getterProperty<&laters>("Laters"),
+    plugin::getterProperty<&drops>("Drops"),
     plugin::getterProperty<&raising>("Raising"),
     plugin::getterProperty<&multiplied>("Doubled", 2),
     plugin::getterProperty<&greeting>("Greeting"),

@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +57,11 @@ void LectavoTest::SetUp()
     auto manual = std::make_unique<fw::ManualScheduler>();
     clock_ = manual.get();
     fw::setScheduler(std::move(manual));
+    resetFrameworkState();
+}
+
+void LectavoTest::resetFrameworkState()
+{
     fw::resetApplicationState();
     fw::setLoopExit([this](int code) {
         loopExitCode_ = code;
@@ -80,6 +87,17 @@ void LectavoTest::TearDown()
     if (root_)
         removeTree(root_->path().toStdString());
     root_.reset();
+    // Qt's event loop ended outside its exec (QCoreApplication::exit) ends every later event
+    // loop of the process at once: the case that did it fails, once, not some later one.
+    static bool loopEnded = false;
+    QEventLoop probe;
+    QTimer::singleShot(0, &probe, [&probe] {
+        probe.exit(0);
+    });
+    if (!loopEnded && probe.exec() != 0) {
+        loopEnded = true;
+        ADD_FAILURE() << "the case ended Qt's event loop: every later event loop ends at once";
+    }
 }
 
 QString LectavoTest::root() const

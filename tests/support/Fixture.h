@@ -39,6 +39,10 @@ protected:
     std::optional<int> loopExitCode() const { return loopExitCode_; }
     // Sets an environment variable for this case only: TearDown gives back the value it had.
     void setEnv(const char *name, const QString &value);
+    // The framework's application state back to its start, the recorded loop exit with it: a
+    // quit after fw::resetApplicationState() alone would end Qt's event loop itself, and every
+    // event loop of a later case in the process would then end at once.
+    void resetFrameworkState();
 
 private:
     std::unique_ptr<QTemporaryDir> root_;

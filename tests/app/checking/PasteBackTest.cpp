@@ -213,16 +213,26 @@ TEST_F(PasteBackTest, AnyWhiteSpaceSeparatesWordsAndComesBackUnchanged)
     }
 }
 
+// A line end in the selection comes back as the application holds it: a GTK program offers
+// its LF as CR LF in the selection, and the copy takes it back to LF.
 TEST_F(PasteBackTest, TheWhiteSpaceAroundTheSelectionComesBackAsItWas)
 {
     const struct
     {
         const char *name;
         QString before, after;
+        QString beforeBack, afterBack;
     } cases[] = {
-        { "a tab and a line end after", QString(), QStringLiteral("\t\n") },
-        { "two spaces after", QString(), QStringLiteral("  ") },
-        { "a tab before, a space after", QStringLiteral("\t"), QStringLiteral(" ") },
+        { "a tab and a line end after", QString(), QStringLiteral("\t\n"), QString(),
+            QStringLiteral("\t\n") },
+        { "two spaces after", QString(), QStringLiteral("  "), QString(), QStringLiteral("  ") },
+        { "a tab before, a space after", QStringLiteral("\t"), QStringLiteral(" "),
+            QStringLiteral("\t"), QStringLiteral(" ") },
+        { "a line end before", QStringLiteral("\n"), QString(), QStringLiteral("\n"), QString() },
+        { "a line end before, as the selection offers it", QStringLiteral("\r\n"), QString(),
+            QStringLiteral("\n"), QString() },
+        { "a line end after, as the selection offers it", QString(), QStringLiteral("\r\n"),
+            QString(), QStringLiteral("\n") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,7 +240,8 @@ TEST_F(PasteBackTest, TheWhiteSpaceAroundTheSelectionComesBackAsItWas)
         frmCheck::Window *w = check(c.before + QStringLiteral("Teh cat") + c.after);
         ASSERT_NE(w, nullptr);
         changeTo(*w, QStringLiteral("The"));
-        EXPECT_EQ(keys->pasted, QStringList { c.before + QStringLiteral("The cat") + c.after });
+        EXPECT_EQ(
+            keys->pasted, QStringList { c.beforeBack + QStringLiteral("The cat") + c.afterBack });
     }
 }
 

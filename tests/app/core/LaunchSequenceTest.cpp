@@ -143,7 +143,7 @@ TEST_F(LaunchSequenceTest, AFailureInAnySectionIsLoggedUnderItsTagAndTheNextSect
         frmSplash::reset();
         clock().advance(10);  // what the closing posted runs now, not in the next case
         GlobalMod::resetState();
-        fw::resetApplicationState();
+        resetFrameworkState();
     }
 }
 
@@ -589,7 +589,7 @@ TEST_F(LaunchSettingsTest, SettingsThatWereNeverReadAreNotSavedOverTheStoredOnes
     frmSplash::reset();
     clock().advance(10);
     GlobalMod::resetState();
-    fw::resetApplicationState();
+    resetFrameworkState();
     start(LectavoType::Main, 0);
     launch();
     // As a loading that failed before it read anything leaves it.

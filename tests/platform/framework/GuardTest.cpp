@@ -75,7 +75,7 @@ TEST_F(GuardTest, EachFailureGivesOneLineInTheProgramsFormAndTheNeutralResult)
     for (const GuardCase &c : cases) {
         SCOPED_TRACE(c.name);
         log().clear();
-        fw::resetApplicationState();
+        resetFrameworkState();
         const int result = fw::guard("frmMain.SpeakIt", c.routine, -1);
         EXPECT_EQ(result, c.expectedResult);
         EXPECT_EQ(log().lines(), c.expectedLines);

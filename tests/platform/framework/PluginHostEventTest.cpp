@@ -6,9 +6,12 @@
 #include "platform/framework/Scheduler.h"
 #include "tests/platform/framework/PluginHostTestSupport.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -134,12 +137,25 @@ TEST_F(PluginHostEventTest, ABlockingPostDroppedWithItsQueueLetsThePosterGo)
     const auto startPosting
         = method<bool(std::int64_t)>("StartPosting(count as Integer) as Boolean");
     const auto stopPosting = method<std::int64_t()>("StopPosting as Integer");
-    ASSERT_TRUE(startPosting(*object, 5));
-    // The poster waits for a main loop that never runs its call: that loop goes away.
-    while (fw::detail::waitingPosterCount() == 0)
+    // Posts until one is dropped. While the main thread is still inside StartPosting, a post
+    // returns at once with its call left queued (on a busy machine any number of them); the
+    // first one after it waits for a main loop that never runs its call.
+    ASSERT_TRUE(startPosting(*object, std::numeric_limits<std::int64_t>::max()));
+    // Nothing here calls into the plug-in meanwhile: such a call would let the poster go too.
+    QElapsedTimer waited;
+    waited.start();
+    while (fw::detail::waitingPosterCount() == 0) {
+        ASSERT_LT(waited.elapsed(), testsupport::kHangMs) << "the poster never waited";
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // That loop goes away, and every call queued on it.
     fw::setScheduler(std::make_unique<fw::ManualScheduler>());
-    EXPECT_EQ(stopPosting(*object), 0);
+    const std::int64_t returned = stopPosting(*object);
+    EXPECT_EQ(object->integerProperty(QStringLiteral("Drops")), 1)
+        << "the waiting post was let go as dropped";
+    EXPECT_EQ(returned, object->integerProperty(QStringLiteral("Laters")))
+        << "only the posts made during StartPosting returned before the drop";
+    EXPECT_EQ(object->integerProperty(QStringLiteral("Violations")), 0);
     EXPECT_EQ(object->integerProperty(QStringLiteral("Runs")), 0);
 }
 

@@ -24,7 +24,7 @@ TEST_F(PluginHostLoadTest, TheSkeletonRegistersItsClassWithEveryEntry)
     EXPECT_EQ(c->pluginFile(), QFileInfo(testPlugin("libSkeleton.so")).absoluteFilePath());
     EXPECT_EQ(c->methods().size(), 16u);
     EXPECT_EQ(c->methods().front().declaration, QStringLiteral("Echo(text as String) as String"));
-    EXPECT_EQ(c->properties().size(), 8u);
+    EXPECT_EQ(c->properties().size(), 10u);
     EXPECT_EQ(c->events(),
         (QStringList {
             QStringLiteral("willStep"), QStringLiteral("didFinish"), QStringLiteral("noticed") }));
