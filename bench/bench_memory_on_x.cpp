@@ -9,6 +9,7 @@
 // dictionary's file that are resident in its mapping (the system's file cache, counted by RSS
 // and PSS alike); once more after fifteen seconds at rest in the Check window.
 #include "bench/Percentile.h"
+#include "bench/ProcessIdle.h"
 #include "tests/integration/DesktopTools.h"
 #include "tests/support/XServer.h"
 
@@ -32,10 +33,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A process counts as idle once it has used no more than this much processor time over the
-// window, in ms.
-constexpr double kIdleCpuMs = 5;
-constexpr auto kIdleWindow = std::chrono::milliseconds(1000);
 constexpr auto kMostIdleWait = std::chrono::seconds(60);
 // After the Check, the time the user reads its window before memory is read again.
 constexpr auto kRest = std::chrono::seconds(15);
@@ -52,37 +49,6 @@ const char *const kSwedish
       "brev till våra vänner om semestern, och solen sken varje dag. I morgon ska jag gå till "
       "affären för att köpa bröd, mjölk och äpplen till familjen, och sedan går vi hem "
       "tilsammans eftersom bussen är sen. Hon skriver en mening med ett felstavadt ord.";
-
-// The processor time of a process and all its threads so far, in ms; nullopt when it is gone.
-std::optional<double> cpuMs(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return std::nullopt;
-    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
-    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
-// Waits until the process has been idle for a whole window; false when it never was.
-bool waitUntilIdle(qint64 pid)
-{
-    const auto until = Clock::now() + kMostIdleWait;
-    std::optional<double> before = cpuMs(pid);
-    while (before && Clock::now() < until) {
-        std::this_thread::sleep_for(kIdleWindow);
-        const std::optional<double> now = cpuMs(pid);
-        if (!now)
-            return false;
-        if (*now - *before <= kIdleCpuMs)
-            return true;
-        before = now;
-    }
-    return false;
-}
 
 struct Memory
 {
@@ -336,7 +302,7 @@ double floorMb()
         return 0;
     if (!t.startProgram(QStringLiteral(LECTAVO_MINIMAL_WINDOW), {}))
         return 0;
-    if (!waitUntilIdle(t.program.processId()))
+    if (!bench::waitUntilIdle(t.program.processId(), kMostIdleWait))
         return 0;
     return memoryOf(t.program.processId()).rss;
 }
@@ -370,7 +336,7 @@ void BM_MemoryAfterTypingAndCheckOnX(benchmark::State &state)
             return;
         }
         const qint64 pid = t.program.processId();
-        if (!waitUntilIdle(pid)) {
+        if (!bench::waitUntilIdle(pid, kMostIdleWait)) {
             state.SkipWithError("the program did not come to rest after its start");
             return;
         }
@@ -382,7 +348,7 @@ void BM_MemoryAfterTypingAndCheckOnX(benchmark::State &state)
         const auto typing = Clock::now();
         t.tools.type(QString::fromUtf8(swedish ? kSwedish : kEnglish), 50);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - typing).count());
-        waitUntilIdle(pid);
+        bench::waitUntilIdle(pid, kMostIdleWait);
         const Memory typed = memoryOf(pid);
         typedRss.push_back(typed.rss);
         typedPss.push_back(typed.pss);
@@ -390,7 +356,7 @@ void BM_MemoryAfterTypingAndCheckOnX(benchmark::State &state)
             state.SkipWithError("no Check window opened");
             return;
         }
-        waitUntilIdle(pid);
+        bench::waitUntilIdle(pid, kMostIdleWait);
         const Memory m = memoryOf(pid);
         rss.push_back(m.rss);
         pss.push_back(m.pss);

@@ -9,6 +9,7 @@
 // while (the program's loading beside it included), then its resident and proportional set
 // sizes are read from /proc/<pid>/smaps_rollup; the minimal window is measured the same way.
 #include "bench/Percentile.h"
+#include "bench/ProcessIdle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,10 +35,6 @@ using Clock = std::chrono::steady_clock;
 // settling before a voice is made current.
 constexpr double kFixedWaits = 1000 + 2 * 100 + 2 * 100 + 500;
 
-// A process counts as idle once it has used no more than this much processor time over the
-// window, in ms.
-constexpr double kIdleCpuMs = 5;
-constexpr auto kIdleWindow = std::chrono::milliseconds(1000);
 constexpr auto kMostIdleWait = std::chrono::seconds(30);
 
 struct Sample
@@ -46,21 +43,6 @@ struct Sample
     double rssMb = 0;  // idle, when measured
     double pssMb = 0;
 };
-
-// The processor time of a process and all its threads so far, in ms; nullopt when it is gone.
-std::optional<double> cpuMs(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray line = stat.readAll();
-    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return std::nullopt;
-    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
-    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
 
 // Rss and Pss of a process in MB, from smaps_rollup.
 std::pair<double, double> memoryMb(qint64 pid)
@@ -79,23 +61,6 @@ std::pair<double, double> memoryMb(qint64 pid)
             pss = parts.at(1).toDouble() / 1024;
     }
     return { rss, pss };
-}
-
-// Waits until the process has been idle for a whole window; false when it never was.
-bool waitUntilIdle(qint64 pid)
-{
-    const auto until = Clock::now() + kMostIdleWait;
-    std::optional<double> before = cpuMs(pid);
-    while (before && Clock::now() < until) {
-        std::this_thread::sleep_for(kIdleWindow);
-        const std::optional<double> now = cpuMs(pid);
-        if (!now)
-            return false;
-        if (*now - *before <= kIdleCpuMs)
-            return true;
-        before = now;
-    }
-    return false;
 }
 
 class Starter
@@ -137,7 +102,7 @@ public:
             process.waitForFinished(1);
         }
         if (took >= 0 && memory && process.state() == QProcess::Running) {
-            if (!waitUntilIdle(process.processId()))
+            if (!bench::waitUntilIdle(process.processId(), kMostIdleWait))
                 took = -1;
             else
                 std::tie(sample.rssMb, sample.pssMb) = memoryMb(process.processId());

@@ -64,6 +64,15 @@ protected:
         return false;
     }
 
+    // The program started on X, on display.
+    void onDisplay(const QString &display)
+    {
+        QProcessEnvironment env = program.processEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+        program.setProcessEnvironment(env);
+    }
+
     void expectCleanExit(int withinMs)
     {
         ASSERT_TRUE(program.waitForFinished(withinMs))
@@ -311,10 +320,7 @@ TEST_F(Lifecycle, StartsWithTheSplashAndThenShowsTheFloatingToolbarWindow)
 {
     XServer server;
     ASSERT_TRUE(server.start()) << "Xvfb could not start";
-    QProcessEnvironment env = program.processEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), server.display());
-    program.setProcessEnvironment(env);
+    onDisplay(server.display());
     Display *x = XOpenDisplay(server.display().toLatin1().constData());
     ASSERT_NE(x, nullptr);
 
@@ -369,10 +375,7 @@ TEST_F(Lifecycle, EndsWithoutACrashWhenItsXServerGoes)
 {
     XServer server;
     ASSERT_TRUE(server.start()) << "Xvfb could not start";
-    QProcessEnvironment env = program.processEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), server.display());
-    program.setProcessEnvironment(env);
+    onDisplay(server.display());
     // The main edition holds the prediction window from its start.
     program.setProgram(QStringLiteral(LECTAVO_MAIN_EDITION_PROGRAM));
     program.start();
@@ -392,10 +395,7 @@ TEST_F(Lifecycle, EndsWhenItsWindowIsClosed)
 {
     XServer server;
     ASSERT_TRUE(server.start()) << "Xvfb could not start";
-    QProcessEnvironment env = program.processEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), server.display());
-    program.setProcessEnvironment(env);
+    onDisplay(server.display());
 
     program.start();
     ASSERT_TRUE(program.waitForStarted(10000));
