@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -21,6 +22,16 @@ inline int runQtBenchmarks(int argc, char **argv, const std::function<void()> &s
     benchmark::RunSpecifiedBenchmarks();
     if (tearDown)
         tearDown();
+    benchmark::Shutdown();
+    return 0;
+}
+
+// The main of a benchmark that needs Qt's core only (files, processes, timers).
+inline int runCoreBenchmarks(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,7 @@
 // dictionaries, copied to a folder of the run; the query is the one the program runs for a
 // word of two letters.
 #include "bench/Percentile.h"
+#include "bench/QtBenchMain.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "prediction/PredictionEngine.h"
@@ -140,9 +141,5 @@ BENCHMARK_CAPTURE(BM_NextWordsAfterThePagesWereLetGo, sv, "sv")
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runCoreBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // their own (as learning and imports leave them); LECTAVO_BENCH_WORDS sets how many (3,000,000
 // by default, about 500 MB).
 #include "bench/Percentile.h"
+#include "bench/QtBenchMain.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "prediction/PredictionEngine.h"
@@ -183,9 +184,5 @@ BENCHMARK(BM_LargeDictionary)->UseManualTime()->Iterations(2)->Unit(benchmark::k
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runCoreBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 // and PSS alike); once more after fifteen seconds at rest in the Check window.
 #include "bench/Percentile.h"
 #include "bench/ProcessIdle.h"
+#include "bench/QtBenchMain.h"
 #include "tests/integration/DesktopTools.h"
 #include "tests/support/XServer.h"
 
@@ -401,9 +402,5 @@ BENCHMARK(BM_MemoryAfterTypingAndCheckOnX)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runCoreBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The scheduler carries every timer, deferred call and engine event: how much a posted call
 // and an armed-then-cancelled deferred call cost on the main thread.
+#include "bench/QtBenchMain.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/Timer.h"
 
@@ -63,9 +64,5 @@ BENCHMARK(BM_MultipleTimerTicks);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runCoreBenchmarks(argc, argv);
 }

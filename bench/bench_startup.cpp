@@ -10,6 +10,7 @@
 // sizes are read from /proc/<pid>/smaps_rollup; the minimal window is measured the same way.
 #include "bench/Percentile.h"
 #include "bench/ProcessIdle.h"
+#include "bench/QtBenchMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -238,9 +239,5 @@ BENCHMARK(BM_StartupBesideAMinimalWindow)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runCoreBenchmarks(argc, argv);
 }

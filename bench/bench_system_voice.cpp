@@ -7,6 +7,7 @@
 // beside raw espeak-ng's with the same text and voice.
 #include "bench/EspeakPeer.h"
 #include "bench/Percentile.h"
+#include "bench/QtBenchMain.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/kits/espeak/EspeakSynth.h"
 #include "platform/macos/SpeechSynthesizerMBS.h"
@@ -163,9 +164,5 @@ BENCHMARK(BM_SystemVoiceRealTimeFactor)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runCoreBenchmarks(argc, argv);
 }

@@ -36,6 +36,14 @@ void makeDatabase(const QString &file, const char *sql)
     sqlite3_close(db);
 }
 
+// A dictionary moved away under the program, and what is at its path afterwards.
+struct MovedDictionary
+{
+    const char *what;
+    bool removeFolder;  // else a new file is renamed over the dictionary
+    QStringList words;
+};
+
 class PredictionDamagedDictionaryTest : public PredictionMainTest
 {
 protected:
@@ -438,17 +446,12 @@ TEST_F(PredictionDamagedDictionaryTest, ADictionaryInAFolderThatCannotBeWrittenI
 // replacing one learns from then on; the user is told once.
 TEST_F(PredictionDamagedDictionaryTest, ADictionaryRemovedOrReplacedWhileInUseIsFollowed)
 {
-    struct Case
-    {
-        const char *what;
-        bool removeFolder;  // else a new file is renamed over the dictionary
-        QStringList words;  // the file's words at its path after the session
-    };
-    const Case cases[] = {
+    // words: the file's words at its path after the session.
+    const MovedDictionary cases[] = {
         { "its folder removed", true, { "alpha", "bravo", "charlie", "delta", "hello" } },
         { "replaced by a rename", false, { "charlie", "delta", "fresh" } },
     };
-    for (const Case &c : cases) {
+    for (const MovedDictionary &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<QString> told;
         const QString mine = learnThenMove(told, c.removeFolder);
@@ -489,17 +492,12 @@ TEST_F(PredictionDamagedDictionaryTest, ADictionaryRemovedOrReplacedWhileInUseIs
 // replacing one is left as it came; a quit asks nothing, so the next start tells the user, once.
 TEST_F(PredictionDamagedDictionaryTest, ADictionaryRemovedOrReplacedBeforeAQuitIsFollowedByIt)
 {
-    struct Case
-    {
-        const char *what;
-        bool removeFolder;  // else a new file is renamed over the dictionary
-        QStringList words;  // the file's words at its path after the quit
-    };
-    const Case cases[] = {
+    // words: the file's words at its path after the quit.
+    const MovedDictionary cases[] = {
         { "its folder removed", true, { "alpha", "bravo", "hello" } },
         { "replaced by a rename", false, { "fresh" } },
     };
-    for (const Case &c : cases) {
+    for (const MovedDictionary &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<QString> told;
         const QString mine = learnThenMove(told, c.removeFolder);
