@@ -132,6 +132,9 @@ std::vector<QString> MatchingWords(
         if (std::optional<std::vector<QString>> held
             = SuggestionCache::of(db).words(db, patterns, alphabetical))
             return std::move(*held);
+    } else if (std::optional<std::vector<QString>> held
+        = SuggestionCache::of(db).wildcardWords(db, patterns, alphabetical)) {
+        return std::move(*held);
     }
     fw::SQLValues values;
     values.reserve(1 + patterns.alternatives.size());

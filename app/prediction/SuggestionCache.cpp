@@ -104,6 +104,51 @@ bool beginningBefore(const QString &b, const QString &text)
     return QStringView(b).compare(QStringView(text).left(b.size())) < 0;
 }
 
+// The length in UTF-16 units of the character at i: a surrogate pair is one character.
+qsizetype characterLength(QStringView s, qsizetype i)
+{
+    return s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate() ? 2 : 1;
+}
+
+// Whether a folded text matches a folded pattern as LIKE matches them: "%" any run of
+// characters, "_" any one character.
+bool likeMatches(QStringView pattern, QStringView text)
+{
+    qsizetype p = 0, t = 0;
+    // Where the last "%" was seen, and how much of the text it has taken so far.
+    qsizetype afterPercent = -1, resumeAt = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern.at(p) == u'%') {
+            afterPercent = ++p;
+            resumeAt = t;
+            continue;
+        }
+        if (p < pattern.size()) {
+            const qsizetype n = characterLength(text, t);
+            if (pattern.at(p) == u'_') {
+                ++p;
+                t += n;
+                continue;
+            }
+            if (pattern.at(p) == text.at(t) && characterLength(pattern, p) == n
+                && (n == 1 || pattern.at(p + 1) == text.at(t + 1))) {
+                p += n;
+                t += n;
+                continue;
+            }
+        }
+        if (afterPercent < 0)
+            return false;
+        // The last "%" takes one character more.
+        resumeAt += characterLength(text, resumeAt);
+        t = resumeAt;
+        p = afterPercent;
+    }
+    while (p < pattern.size() && pattern.at(p) == u'%')
+        ++p;
+    return p == pattern.size();
+}
+
 // A beginning that this many rows of its first character match or fewer is answered from
 // their range, sorted; one that more match, from the first character's rows in the query's
 // order, where its best come soon.
@@ -468,6 +513,7 @@ SuggestionCache::Bucket &SuggestionCache::bucket(fw::SQLiteDatabase &db, char16_
         warming_->claimed.insert(key);
     }
     std::optional<Bucket> read = readBucket(db, key, nullptr);
+    everyRowHeld_.reset();
     return buckets_.emplace(key, std::move(*read)).first->second;
 }
 
@@ -708,6 +754,7 @@ void SuggestionCache::takeWarmed(fw::SQLiteDatabase &db)
         if (buckets_.count(key))
             continue;
         buckets_.emplace(key, std::move(b));
+        everyRowHeld_.reset();
         taken = true;
     }
     if (ended) {
@@ -747,6 +794,7 @@ void SuggestionCache::catchUp(fw::SQLiteDatabase &db)
     }
     if (stale_ || buckets_.empty()) {
         buckets_.clear();
+        everyRowHeld_.reset();
         pending_.clear();
         stale_ = false;
         return;
@@ -777,8 +825,11 @@ void SuggestionCache::apply(fw::SQLiteDatabase &db, const std::map<std::int64_t,
             if (!row)
                 continue;
             const auto held = buckets_.find(keyOf(row->matchText));
-            if (held == buckets_.end())
+            if (held == buckets_.end()) {
+                // A row of a first character not held: the rows held are no longer all.
+                everyRowHeld_ = false;
                 continue;
+            }
             Bucket &b = held->second;
             if (inserted) {
                 // A row that replaced another of the same key took that one's place; rows of one
@@ -811,6 +862,7 @@ void SuggestionCache::apply(fw::SQLiteDatabase &db, const std::map<std::int64_t,
         }
     } catch (...) {
         buckets_.clear();
+        everyRowHeld_.reset();
         pending_.clear();
         stopWarming(false);
         throw;
@@ -892,6 +944,88 @@ std::optional<std::vector<QString>> SuggestionCache::words(
     texts.reserve(found.size());
     for (const Row *r : found)
         texts.push_back(r->text);
+    return texts;
+}
+
+bool SuggestionCache::holdsEveryRow(fw::SQLiteDatabase &db)
+{
+    if (everyRowHeld_)
+        return *everyRowHeld_;
+    // Every first character of the table, from the index of match texts, must be held whole;
+    // rows that begin with a wildcard or half a character are held under none.
+    bool every = true;
+    QString from;
+    while (every) {
+        const std::optional<QString> next = nextBeginning(db, from);
+        if (!next)
+            break;
+        const QChar first = next->at(0);
+        const auto held = buckets_.find(keyOf(*next));
+        every = !first.isSurrogate() && first != u'%' && first != u'_' && held != buckets_.end()
+            && held->second.whole;
+        const QString after = pastBeginning(first);
+        if (after <= from)
+            break;
+        from = after;
+    }
+    everyRowHeld_ = every;
+    return every;
+}
+
+std::optional<std::vector<QString>> SuggestionCache::wildcardWords(
+    fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical)
+{
+    if (db.NativeHandle() != handle_)
+        follow(db);
+    catchUp(db);
+    takeWarmed(db);
+    if (buckets_.empty() || !holdsEveryRow(db))
+        return std::nullopt;
+    std::vector<QString> all { folded(patterns.main) };
+    for (const QString &p : patterns.alternatives)
+        all.push_back(folded(p));
+    // A pattern that begins with a character of its own matches only that character's rows.
+    std::set<char16_t> keys;
+    bool everyKey = false;
+    for (const QString &p : all) {
+        if (p.isEmpty())
+            continue;
+        if (p.at(0) == u'%' || p.at(0) == u'_')
+            everyKey = true;
+        else
+            keys.insert(keyOf(p));
+    }
+    // The characters' orders walked together, best row first, until enough rows match: a
+    // pattern that few rows match is looked for in every row, but not a common one.
+    using Order = std::vector<const Row *>;
+    struct Cursor
+    {
+        Order::const_iterator at, end;
+    };
+    std::vector<Cursor> cursors;
+    for (const auto &[key, b] : buckets_) {
+        const Order &order = alphabetical ? b.alphabetical : b.byLikelihood;
+        if ((everyKey || keys.count(key)) && !order.empty())
+            cursors.push_back({ order.begin(), order.end() });
+    }
+    const auto later = [&](const Cursor &x, const Cursor &y) {
+        return before(**y.at, **x.at, alphabetical);
+    };
+    std::make_heap(cursors.begin(), cursors.end(), later);
+    std::vector<QString> texts;
+    while (!cursors.empty() && texts.size() < std::size_t(kRowsPerQuery)) {
+        std::pop_heap(cursors.begin(), cursors.end(), later);
+        Cursor &c = cursors.back();
+        const Row *r = *c.at;
+        if (std::any_of(all.begin(), all.end(), [&](const QString &p) {
+                return likeMatches(p, r->folded);
+            }))
+            texts.push_back(r->text);
+        if (++c.at == c.end)
+            cursors.pop_back();
+        else
+            std::push_heap(cursors.begin(), cursors.end(), later);
+    }
     return texts;
 }
 

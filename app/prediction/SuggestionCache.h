@@ -50,6 +50,13 @@ public:
     std::optional<std::vector<QString>> words(
         fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical);
 
+    // The texts the suggestion query gives for patterns with wildcards of their own ("h_se%",
+    // "%f%"), which match rows of any first character: from the rows held once every first
+    // character's are held whole, else nothing, for the query to answer. Such a pattern makes
+    // the query read every row of the table.
+    std::optional<std::vector<QString>> wildcardWords(
+        fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical);
+
     // Reads the rows of every first character not held yet, one first character at a time.
     void prime(fw::SQLiteDatabase &db);
 
@@ -140,6 +147,8 @@ private:
     struct Warming;
 
     void follow(fw::SQLiteDatabase &db);
+    // Whether the rows held are every row of the table (each first character's held whole).
+    bool holdsEveryRow(fw::SQLiteDatabase &db);
     void catchUp(fw::SQLiteDatabase &db);
     // Brings the rows held up to date with the rows named (true: inserted).
     void apply(fw::SQLiteDatabase &db, const std::map<std::int64_t, bool> &rows);
@@ -179,6 +188,9 @@ private:
         void *self, int action, const char *a, const char *b, const char *c, const char *d);
 
     std::map<char16_t, Bucket> buckets_;
+    // Whether the buckets hold every row of the table; unknown until asked after a change of
+    // which characters are held.
+    std::optional<bool> everyRowHeld_;
     std::map<std::int64_t, bool> pending_;  // rows of tbl_Prediction changed: inserted or not
     std::int64_t hooked_ = 0;  // row changes the hook saw since the last query
     std::int64_t totalChanges_ = 0;  // the connection's count at the last query

@@ -334,8 +334,10 @@ TEST_F(PredictionEngineTest, TheKeptRowsOfShortWordsStayTheTablesAcrossEveryChan
         }
         const std::vector<MapItem> rules { { "st", "t" } };
         const auto check = [&](const char *after) {
-            for (const char *typed :
-                { "s", "S", "st", "sa", "t", "b", "\xc3\xa5", "\xc3\x85", "x" }) {
+            // Words with wildcards first: they match rows of every first letter, which are
+            // held only once each letter has been asked for.
+            for (const char *typed : { "_7", "s*0", "st_", "*", "_\xc3\xa5", "_S", "s", "S", "st",
+                     "sa", "t", "b", "\xc3\xa5", "\xc3\x85", "x", "z" }) {
                 for (bool alphabetical : { false, true }) {
                     SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
                     const Patterns p = LikePatterns(QString::fromUtf8(typed), rules);
@@ -364,7 +366,7 @@ TEST_F(PredictionEngineTest, TheKeptRowsOfShortWordsStayTheTablesAcrossEveryChan
         LearnWord(*db, nullptr, QStringLiteral("Stockholm"), true, options, {}, add);
         check("learned");
         // New words, a few of them then used so much that they lead.
-        for (const char *w : { "sz", "salt", "bzz", "\xc3\xa5r" })
+        for (const char *w : { "sz", "salt", "bzz", "\xc3\xa5r", "zest" })
             LearnWord(*db, nullptr, QString::fromUtf8(w), true, options, {}, add);
         SetWordScore(*db, QStringLiteral("salt"), 50);
         check("added");
@@ -407,6 +409,45 @@ TEST_F(PredictionEngineTest, TheKeptRowsOfShortWordsStayTheTablesAcrossEveryChan
         EXPECT_EQ(MatchingWords(*db, LikePatterns(QStringLiteral("s"), {}), false),
             texts({ "sea", "sun" }));
     }
+}
+
+TEST_F(PredictionEngineTest, AWordWithWildcardsIsAnsweredFromTheRowsHeldOnceEveryLetterIs)
+{
+    auto db = dictionary("Wild",
+        { { "horse", "horse", 5 }, { "house", "house", 4 }, { "hose", "hose", 3 },
+            { "Photo", "photo", 2 }, { "fox", "fox", 1 }, { "cat", "cat", 6 },
+            { "h\xf0\x9d\x92\x9cse", "h\xf0\x9d\x92\x9cse", 0 } });
+    // The statements that look rows up by a pattern, as the connection runs them.
+    std::vector<QString> lookUps;
+    sqlite3_trace_v2(
+        db->NativeHandle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *context, void *, void *sql) {
+            const QString text = QString::fromUtf8(static_cast<const char *>(sql));
+            if (text.contains(QStringLiteral("LIKE")))
+                static_cast<std::vector<QString> *>(context)->push_back(text);
+            return 0;
+        },
+        &lookUps);
+    // "_o" is "%o%": a match anywhere in the word, in rows of any first letter.
+    const Patterns wild = LikePatterns(QStringLiteral("_o"), {});
+    const std::vector<QString> expected = texts({ "horse", "house", "hose", "Photo", "fox" });
+    EXPECT_EQ(MatchingWords(*db, wild, false), expected);
+    EXPECT_FALSE(lookUps.empty()) << "nothing is held yet: the table answers";
+    PrimeSuggestions(*db);
+    lookUps.clear();
+    EXPECT_EQ(MatchingWords(*db, wild, false), expected);
+    EXPECT_EQ(MatchingWords(*db, LikePatterns(QStringLiteral("h_se"), {}), true),
+        texts({ "horse", "hose", "house", "h\xf0\x9d\x92\x9cse" }));
+    // One character in the middle, a letter above U+FFFF too.
+    EXPECT_EQ(MatchingWords(*db, LikePatterns(QStringLiteral("h*se"), {}), false),
+        texts({ "hose", "h\xf0\x9d\x92\x9cse" }));
+    EXPECT_TRUE(lookUps.empty()) << lookUps.front().toStdString();
+    // A word of a first letter not held: the rows held are not all the table's any more.
+    db->ExecuteSQL(QStringLiteral("INSERT INTO tbl_Prediction (text, matchText, pronounce, score) "
+                                  "VALUES ('zoo', 'zoo', '', 9)"));
+    EXPECT_EQ(MatchingWords(*db, wild, false),
+        texts({ "zoo", "horse", "house", "hose", "Photo", "fox" }));
+    sqlite3_trace_v2(db->NativeHandle(), 0, nullptr, nullptr);
 }
 
 TEST_F(PredictionEngineTest, RowsHeldSortTheirTextsAsTheTableByCodePoint)
