@@ -1,10 +1,12 @@
 // The null sink and the choice of a sink. The null sink measures time on the steady clock and
 // carries its deadline from write to write, so that a stream of short writes keeps real-time
-// pace without drifting.
+// pace without drifting. With LECTAVO_AUDIO_RECORD naming a file, it appends to it the samples
+// it has "played" (raw, native 16-bit), so that a test can tell what was heard.
 #include "platform/audio/Sink.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <mutex>
@@ -42,18 +44,31 @@ class NullSink : public Sink
 public:
     NullSink(const Format &format, bool fast)
         : rate_(format.sampleRate)
+        , channels_(format.channels)
         , fast_(fast)
-    { }
+    {
+        if (const char *file = std::getenv("LECTAVO_AUDIO_RECORD"); file && *file)
+            record_ = std::fopen(file, "ab");
+    }
+    ~NullSink() override
+    {
+        if (record_)
+            std::fclose(record_);
+    }
+    NullSink(const NullSink &) = delete;
+    NullSink &operator=(const NullSink &) = delete;
 
     Backend backend() const override { return fast_ ? Backend::NullFast : Backend::Null; }
 
-    bool write(const std::int16_t *, std::size_t frames) override
+    bool write(const std::int16_t *samples, std::size_t frames) override
     {
         std::unique_lock lock(mutex_);
         if (interrupted_)
             return false;
-        if (fast_)
+        if (fast_) {
+            heard(samples, frames);
             return true;
+        }
         const auto now = Clock::now();
         // After a pause the device starts afresh; it never owes time from before.
         if (deadline_ < now)
@@ -67,6 +82,7 @@ public:
             deadline_ = Clock::now();
             return false;
         }
+        heard(samples, frames);
         return true;
     }
 
@@ -90,12 +106,21 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    void heard(const std::int16_t *samples, std::size_t frames)
+    {
+        if (!record_)
+            return;
+        std::fwrite(samples, sizeof(std::int16_t), frames * std::size_t(channels_), record_);
+        std::fflush(record_);
+    }
     const int rate_;
+    const int channels_;
     const bool fast_;
     std::mutex mutex_;
     std::condition_variable woken_;
     bool interrupted_ = false;
     Clock::time_point deadline_ {};
+    std::FILE *record_ = nullptr;
 };
 
 }  // namespace

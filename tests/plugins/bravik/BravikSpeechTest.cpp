@@ -5,9 +5,12 @@
 #include "platform/framework/NotificationCentre.h"
 #include "tests/plugins/bravik/BravikTestSupport.h"
 
+#include <QFileInfo>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -31,6 +34,40 @@ TEST_F(BravikTest, SpeakRaisesAWordEventPerWordThenTheEnd)
     ASSERT_TRUE(waitFor(ct::kDidFinishSpeaking));
     settle(20);
     EXPECT_EQ(events, wordsThenEnd(2));
+}
+
+TEST_F(BravikTest, SpeakingWithPausesHearsASilenceBetweenTheWords)
+{
+    // What the sound output heard, sample by sample.
+    const QString heard = path(QStringLiteral("heard.raw"));
+    const kittest::ScopedEnv record("LECTAVO_AUDIO_RECORD", heard.toUtf8().constData());
+    initWith("Oliver22k_NT");
+    // The stretches of silence of at least 300 ms at 22,050 Hz in what was heard.
+    const auto longSilences = [&](bool withPauses) {
+        QFile::remove(heard);
+        events.clear();
+        EXPECT_TRUE(call<bool(QString, bool)>(
+            ct::kSpeakWithPauses, QStringLiteral("four five six"), withPauses));
+        EXPECT_TRUE(waitFor(ct::kDidFinishSpeaking));
+        settle(20);
+        EXPECT_EQ(events, wordsThenEnd(3));
+        QFile file(heard);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_GT(bytes.size(), 0);
+        std::vector<std::int16_t> samples(std::size_t(bytes.size()) / sizeof(std::int16_t));
+        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(std::int16_t));
+        int silences = 0;
+        std::size_t run = 0;
+        for (const std::int16_t sample : samples) {
+            run = sample == 0 ? run + 1 : 0;
+            silences += run == 6615 ? 1 : 0;
+        }
+        return silences;
+    };
+    EXPECT_EQ(longSilences(false), 0);
+    // The engine's word-by-word pause, before each word but the first.
+    EXPECT_EQ(longSilences(true), 2);
 }
 
 TEST_F(BravikTest, AnEmptySpeakStartsNothing)
