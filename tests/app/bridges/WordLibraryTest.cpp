@@ -216,6 +216,33 @@ TEST_F(WordLibraryTest, AnEditDuringAHighlightIsKeptAndTheColourPutBack)
     EXPECT_EQ(word->selectionStart, 4);
 }
 
+TEST_F(WordLibraryTest, SentenceAndParagraphMarksAreInTheReadingColourAndComeOff)
+{
+    bridges::WordLibrarySettings s;
+    s.readingColour = 0x00FF00;
+    s.homophoneColour = 0xFF0000;
+    build(bridges::wordLibrarySource(s));
+    const Rgb green { 0, 65535, 0 };
+    const std::vector<std::pair<QString, QString>> cases {
+        { QStringLiteral("nextsentence"), QStringLiteral("One two. ") },
+        { QStringLiteral("nextparagraph"), QStringLiteral("One two. Three.\r") },
+    };
+    for (const auto &[handler, marked] : cases) {
+        SCOPED_TRACE(handler.toStdString());
+        open(QStringLiteral("One two. Three.\rNext."), 0, 0);
+        call(QStringLiteral("clearundo"));
+        call(handler);
+        EXPECT_EQ(prop(QStringLiteral("strtext")), marked);
+        std::vector<Rgb> colours;
+        for (qsizetype i = 0; i < marked.size(); ++i)
+            colours.push_back(word->document.format(i).colour);
+        EXPECT_EQ(colours, std::vector<Rgb>(std::size_t(marked.size()), green));
+        EXPECT_EQ(word->document.format(marked.size()).colour, Rgb {});
+        call(QStringLiteral("undolasthighlightsetend"));
+        EXPECT_EQ(word->document.format(0).colour, Rgb {});
+    }
+}
+
 TEST_F(WordLibraryTest, AMarkOfOneStepIsTakenOffWithOneUndo)
 {
     bridges::WordLibrarySettings s;

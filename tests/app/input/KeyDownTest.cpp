@@ -160,6 +160,11 @@ TEST_F(KeyDownTest, KeySequencesGiveTheirEchoAndPredictionCalls)
                 tick(facets::speechControls(m).chkWords);
             },
             "at ", { "hide", "speak \"at \" 3 true MyNSEventMonitor.KeyDownMethod [7]" }, "", "" },
+        { "a word of one letter ends at its space",
+            [](frmMain &m) {
+                tick(facets::speechControls(m).chkWords);
+            },
+            "I ", { "hide", "speak \"I \" 3 true MyNSEventMonitor.KeyDownMethod [7]" }, "", "" },
         { "a hidden but ticked word box collects words without speaking them",
             [](frmMain &m) {
                 tick(facets::speechControls(m).chkWords, true, false);

@@ -343,6 +343,18 @@ TEST_F(SaveToAudioTest, TheOnlineVoicesFailureIsNotTakenForASave)
     EXPECT_TRUE(logged(QStringLiteral("frmMain.SaveToAudio Error (1)")));
 }
 
+TEST_F(SaveToAudioTest, TheFileSpeaksTheTextThroughThePronunciationList)
+{
+    useVoice(VoiceTypes::Cerence);
+    facets::speechControls(w()).lstPronounce.AddRow(QStringList { "colour", "color" });
+    chosen = fw::FolderItem(path(QStringLiteral("said.wav")));
+    save(QStringLiteral("A colour saved."));
+    EXPECT_EQ(readAll(chosen.NativePath()).mid(44), QByteArray("A color saved."));
+    // The name the dialog suggests keeps the text as the user wrote it.
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].SuggestedFileName, QStringLiteral("A colour saved.wav"));
+}
+
 TEST_F(SaveToAudioTest, OtherSpeechDuringASaveIsRefusedAndTheFileIsComplete)
 {
     useVoice(VoiceTypes::CereProc);

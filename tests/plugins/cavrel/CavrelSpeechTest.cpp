@@ -213,6 +213,20 @@ TEST_F(CavrelStopTest, StopSpeakingRaisesNothingFurther)
     EXPECT_FALSE(call<bool()>(ct::kIsVoiceSpeaking));
 }
 
+TEST_F(CavrelStopTest, WordsArePassedOnAsTheyAreHeardNotAllAtOnce)
+{
+    initWith("Clara");
+    // The kit makes the whole text long before it is heard: words raised as soon as they are
+    // made would all be there with the first one.
+    const std::size_t words = QString::fromUtf8(kLongText).split(u' ').size();
+    call<bool(QString)>(ct::kSpeak, QString::fromUtf8(kLongText));
+    ASSERT_TRUE(waitFor(ct::kWillSpeakWord));
+    settle(100);
+    EXPECT_TRUE(call<bool()>(ct::kIsVoiceSpeaking));
+    EXPECT_LT(count(ct::kWillSpeakWord), words / 2);
+    EXPECT_EQ(count(ct::kDidFinishSpeaking), 0u);
+}
+
 TEST_F(CavrelStopTest, ASpeakWhileAStopIsUnderWayIsSpoken)
 {
     initWith("Clara");

@@ -130,7 +130,12 @@ TEST_F(DataStreamTest, AnAudioFileReferenceReadsAPrivateCopy)
     EXPECT_EQ(streams->pfWrite("x", 1, 1, s), NUAN_E_NOTIMPLEMENTED);
     streams->pfClose(s);
 
-    const std::string longType = std::string(32, 'a') + "audio/:" + sound;
+    // The media type before the colon has room for 31 characters.
+    const std::string longest = "audio/" + std::string(25, 'a') + ":" + sound;
+    ASSERT_EQ(streams->pfOpen(data, nullptr, longest.c_str(), "rb", &s), NUAN_OK);
+    EXPECT_EQ(readAll(s), std::string("changed"));
+    streams->pfClose(s);
+    const std::string longType = "audio/" + std::string(26, 'a') + ":" + sound;
     EXPECT_EQ(streams->pfOpen(data, nullptr, longType.c_str(), "rb", &s), NUAN_E_INVALIDARG);
     EXPECT_EQ(
         streams->pfOpen(data, nullptr, "audio/x:/no/such.raw", "rb", &s), NUAN_E_COULDNOTOPENFILE);
