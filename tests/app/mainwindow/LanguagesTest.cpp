@@ -204,6 +204,19 @@ TEST_F(LanguagesTest, TheStoredProfilesFillTheMenuAndTheButton)
         &facets::languages(main()).languageButton->button);
 }
 
+// Each code names a profile's folder and its store key: one stored twice, in any letter case,
+// is one profile, and a text that is no language code (a path, an empty text) is none.
+TEST_F(LanguagesTest, AStoredCodeCountsOnceAndATextThatIsNoCodeNotAtAll)
+{
+    keep({ "en-GB", "../sv", "", "sv", "EN-gb", "sv" }, QStringLiteral("sv"));
+    startUp();
+    EXPECT_EQ(
+        facets::languages(main()).languageProfileList, std::vector<QString>({ "en-GB", "sv" }));
+    EXPECT_EQ(menuTexts(),
+        QStringList({ GB + " English (United Kingdom)|en-GB|Ctrl-Cmd-1",
+            SE + " Swedish (Sweden)|sv|Ctrl-Cmd-2|x", "Edit...||" }));
+}
+
 TEST_F(LanguagesTest, TwelveProfilesGiveShortcutsToTheFirstTenOnly)
 {
     keep({ "en-GB", "en", "da", "de", "es", "fr", "it", "nb", "nn", "nl", "sv", "cy" });
