@@ -523,6 +523,12 @@ TEST_F(LanguagesTest, TheInterfaceLanguageIsOfferedWithWelshAndAChoiceRelaunches
     EXPECT_EQ(apple(), QStringList({ "xx" }));
     EXPECT_EQ(facets::windowControls(main()).tmrRestart.RunMode(), fw::Timer::RunModes::Off);
 
+    // "System default" is no language of its own: choosing it takes the stored choice away.
+    facets::windowControls(main()).cboUILanguage.setSelectedRowIndex(1);
+    EXPECT_EQ(apple(), QStringList({ "cy" }));
+    facets::windowControls(main()).cboUILanguage.setSelectedRowIndex(0);
+    EXPECT_EQ(apple(), QStringList());
+
     // The user's choice is stored at once, and the relaunch saves before the new instance.
     facets::launch(main()).settingsLoaded = true;
     QStringList order;
