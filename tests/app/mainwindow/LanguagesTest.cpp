@@ -369,6 +369,8 @@ TEST_F(LanguagesTest, TheProfilesWindowOffersTheShippedLanguagesWithLockedRows)
     EXPECT_TRUE(l.CellCheckBoxValueAt(2, 0));
     EXPECT_FALSE(w.lstLanguages_CellPressed(1, 2, 1, 1));
     EXPECT_FALSE(l.CellCheckBoxValueAt(1, 0)) << "a press on the name toggles";
+    EXPECT_FALSE(w.lstLanguages_CellPressed(1, 0, 1, 1));
+    EXPECT_FALSE(l.CellCheckBoxValueAt(1, 0)) << "a press on the box is left to the box";
 
     GlobalMod::QueryRowColours();
     w.Show();
@@ -600,9 +602,10 @@ protected:
             "voicename=Vantra Heather\nvoicespeed=180\nstopsentence=TRUE\npause=no\n"
             "highlightred=255\nhighlightgreen=0\nhighlightblue=16\nhomophonered=1\n"
             "homophonegreen=2\ntop=120\nvoicespeed=1=2\nno equals\n");
+        // The common file's own keys only: a profile's key found there is none of the profile's.
         legacyCommon(".settings",
             "left=33\npredicttextred=0\npredicttextgreen=0\n"
-            "predicttextblue=255\n");
+            "predicttextblue=255\nvoicespeed=150\n");
         legacyCommon(".languageProfiles.ini", "selected=en-GB\nlist=en-GB,sv,de\n");
         legacy(".pronounce.txt", "gif=jiff\n");
         legacy(".spellings.txt", "teh=the\nit's=its\nnothing\n");
