@@ -103,4 +103,21 @@ TEST_F(SpellingListsProfileTest, BothListsShowTheNewProfilesDatabaseAfterASwitch
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
 
+// A page put in front while the Check tab is behind another tab has its list read when the
+// Check tab itself is chosen.
+TEST_F(SpellingListsProfileTest, ChoosingTheCheckTabReadsTheListOfThePageInFront)
+{
+    frmMain &m = main();
+    facets::windowControls(m).tpSettings.setSelectedPanelIndex(0);
+    facets::checkControls(m).tpCheck.setSelectedPanelIndex(
+        int(facets::spellingLists(m).checkTabSpellingIndex));
+    QApplication::processEvents();
+    EXPECT_EQ(facets::checkControls(m).lstSpellings.RowCount(), 0)
+        << "nothing is read while the Check tab is behind";
+    facets::windowControls(m).tpSettings.setSelectedPanelIndex(
+        int(facets::settingsTabs(m).settingsTabCheckIndex));
+    QApplication::processEvents();
+    EXPECT_EQ(shown(facets::checkControls(m).lstSpellings, 0, 1), QStringList { "teh|the" });
+}
+
 }  // namespace

@@ -204,6 +204,19 @@ TEST_F(LanguagesTest, TheStoredProfilesFillTheMenuAndTheButton)
         &facets::languages(main()).languageButton->button);
 }
 
+// Each code names a profile's folder and its store key: one stored twice, in any letter case,
+// is one profile, and a text that is no language code (a path, an empty text) is none.
+TEST_F(LanguagesTest, AStoredCodeCountsOnceAndATextThatIsNoCodeNotAtAll)
+{
+    keep({ "en-GB", "../sv", "", "sv", "EN-gb", "sv" }, QStringLiteral("sv"));
+    startUp();
+    EXPECT_EQ(
+        facets::languages(main()).languageProfileList, std::vector<QString>({ "en-GB", "sv" }));
+    EXPECT_EQ(menuTexts(),
+        QStringList({ GB + " English (United Kingdom)|en-GB|Ctrl-Cmd-1",
+            SE + " Swedish (Sweden)|sv|Ctrl-Cmd-2|x", "Edit...||" }));
+}
+
 TEST_F(LanguagesTest, TwelveProfilesGiveShortcutsToTheFirstTenOnly)
 {
     keep({ "en-GB", "en", "da", "de", "es", "fr", "it", "nb", "nn", "nl", "sv", "cy" });
@@ -356,6 +369,8 @@ TEST_F(LanguagesTest, TheProfilesWindowOffersTheShippedLanguagesWithLockedRows)
     EXPECT_TRUE(l.CellCheckBoxValueAt(2, 0));
     EXPECT_FALSE(w.lstLanguages_CellPressed(1, 2, 1, 1));
     EXPECT_FALSE(l.CellCheckBoxValueAt(1, 0)) << "a press on the name toggles";
+    EXPECT_FALSE(w.lstLanguages_CellPressed(1, 0, 1, 1));
+    EXPECT_FALSE(l.CellCheckBoxValueAt(1, 0)) << "a press on the box is left to the box";
 
     GlobalMod::QueryRowColours();
     w.Show();
@@ -510,6 +525,12 @@ TEST_F(LanguagesTest, TheInterfaceLanguageIsOfferedWithWelshAndAChoiceRelaunches
     EXPECT_EQ(apple(), QStringList({ "xx" }));
     EXPECT_EQ(facets::windowControls(main()).tmrRestart.RunMode(), fw::Timer::RunModes::Off);
 
+    // "System default" is no language of its own: choosing it takes the stored choice away.
+    facets::windowControls(main()).cboUILanguage.setSelectedRowIndex(1);
+    EXPECT_EQ(apple(), QStringList({ "cy" }));
+    facets::windowControls(main()).cboUILanguage.setSelectedRowIndex(0);
+    EXPECT_EQ(apple(), QStringList());
+
     // The user's choice is stored at once, and the relaunch saves before the new instance.
     facets::launch(main()).settingsLoaded = true;
     QStringList order;
@@ -581,9 +602,10 @@ protected:
             "voicename=Vantra Heather\nvoicespeed=180\nstopsentence=TRUE\npause=no\n"
             "highlightred=255\nhighlightgreen=0\nhighlightblue=16\nhomophonered=1\n"
             "homophonegreen=2\ntop=120\nvoicespeed=1=2\nno equals\n");
+        // The common file's own keys only: a profile's key found there is none of the profile's.
         legacyCommon(".settings",
             "left=33\npredicttextred=0\npredicttextgreen=0\n"
-            "predicttextblue=255\n");
+            "predicttextblue=255\nvoicespeed=150\n");
         legacyCommon(".languageProfiles.ini", "selected=en-GB\nlist=en-GB,sv,de\n");
         legacy(".pronounce.txt", "gif=jiff\n");
         legacy(".spellings.txt", "teh=the\nit's=its\nnothing\n");

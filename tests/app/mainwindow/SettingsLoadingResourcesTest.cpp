@@ -364,6 +364,30 @@ TEST_F(SettingsLoadingTest, ThePicturesOfTheSwedishMarketApplicationOnlyWhereItH
     EXPECT_EQ(facets::predictionSettings(main()).picturesArray[0].lookup, QStringLiteral("hund"));
 }
 
+// A profile's first spelling database is the Swedish-market application's copy where that
+// application has one, else the program's own.
+TEST_F(SettingsLoadingTest, TheSpellingDatabaseOfTheSwedishMarketApplicationOnlyWhereItHasOne)
+{
+    const QString lproj = fw::SpecialFolder::SharedApplicationData().NativePath()
+        + QStringLiteral("/Vantra Software/Pomerel.app/Contents/Resources/en-GB.lproj");
+    ASSERT_TRUE(QDir().mkpath(lproj));
+    load();
+    ASSERT_TRUE(facets::settingsLoading(main()).usePomerel);
+    ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
+    EXPECT_EQ(
+        homophoneOf(*facets::settingsLoading(main()).spellingDB), QStringLiteral("shipped-en"))
+        << "the program's own";
+
+    makeSpellingDatabase(lproj + QStringLiteral("/Spellings.db"), QStringLiteral("pomerel-en"));
+    QFile::remove(profile(QStringLiteral("Spellings.db")));
+    load();
+    ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
+    EXPECT_EQ(
+        homophoneOf(*facets::settingsLoading(main()).spellingDB), QStringLiteral("pomerel-en"));
+    EXPECT_EQ(readBytes(profile(QStringLiteral("Spellings.db"))),
+        readBytes(lproj + QStringLiteral("/Spellings.db")));
+}
+
 // The map is held from the start: an entry whose picture is named as its word keeps one text.
 TEST_F(SettingsLoadingTest, APictureNamedAsItsWordHoldsOneTextForBoth)
 {

@@ -417,10 +417,13 @@ TEST_F(SettingsLoadingTest, TheSplashShowsWhatTheStartUpLoadsAndThePomerelLine)
     EXPECT_TRUE(facets::settingsLoading(main()).usePomerel);
     EXPECT_TRUE(frmSplash::shared().lblPomerel.Visible());
 
-    // The Pomerel edition itself never uses another copy.
-    startApp(LectavoType::Pomerel);
-    load();
-    EXPECT_FALSE(facets::settingsLoading(main()).usePomerel);
+    // The Pomerel edition itself never uses another copy, nor does the partner edition.
+    for (const LectavoType edition : { LectavoType::Pomerel, LectavoType::Nerida }) {
+        startApp(edition);
+        load();
+        EXPECT_FALSE(facets::settingsLoading(main()).usePomerel) << int(edition);
+        EXPECT_FALSE(frmSplash::shared().lblPomerel.Visible()) << int(edition);
+    }
 }
 
 TEST_F(SettingsLoadingTest, TheDictionaryWindowKeepsToItsRanges)
