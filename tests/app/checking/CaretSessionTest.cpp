@@ -8,6 +8,7 @@
 #include "bridges/PagesReadingCursorFacet.h"
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingDataFacet.h"
+#include "checking/frmCheck.h"
 #include "platform/macos/SystemConfigurationMBS.h"
 #include "reading/ReadingFacet.h"
 #include "reading/WordPatternsFacet.h"
@@ -415,6 +416,22 @@ TEST_F(CaretSessionTest, ASessionEndedAnyWayTakesItsMarkOff)
     SpellingMod::StopCheck(false);
     EXPECT_EQ(word->selectionStart, 1);
     EXPECT_EQ(word->selectionEnd, 3);
+}
+
+// Closing the window ends a check at the caret with Word's caret after the checked word, where
+// the user goes on writing, and the word's mark taken off.
+TEST_F(CaretSessionTest, ClosingTheWindowLeavesWordsCaretAfterTheCheckedWord)
+{
+    openWord(QStringLiteral("Teh cat sat."), 0);
+    launch(CheckModes::SpellingAtCaret, CurrentApplications::Word);
+    ASSERT_EQ(shownWords(), QStringList { "Teh" });
+    ASSERT_NE(frmCheck::existing(), nullptr);
+    frmCheck::existing()->btnClose.Press();
+    EXPECT_EQ(frmCheck::existing(), nullptr);
+    EXPECT_TRUE(colouredRuns(word->document).isEmpty());
+    EXPECT_EQ(word->selectionStart, 4);
+    EXPECT_EQ(word->selectionEnd, 4);
+    EXPECT_EQ(word->document.text(), QStringLiteral("Teh cat sat.\r"));
 }
 
 // Word's caret never stands after the document's final paragraph mark: a range collapsed at

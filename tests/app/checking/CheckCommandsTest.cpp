@@ -84,6 +84,30 @@ TEST_F(CheckCommandsTest, EachCommandStartsTheCheckOfWhatIsInFront)
     }
 }
 
+// The corrections of a Word or Pages selection go back over it only while the document still
+// has the checked text selected: the paste asks the document again.
+TEST_F(CheckCommandsTest, ASelectionOfADocumentIsAskedForAgainBeforeThePasteBack)
+{
+    for (const CurrentApplications front :
+        { CurrentApplications::Word, CurrentApplications::Pages }) {
+        SCOPED_TRACE(front == CurrentApplications::Word ? "Word" : "Pages");
+        const QString text = QStringLiteral("The cta sat.");
+        openWord(text, 4, 7);
+        openPages(text, 4);
+        pages->select(4, 7);
+        facets::input(main()).currentApplicationType = front;
+        facets::checkCommands(main()).PressCheck(false);
+        ASSERT_EQ(shownWords(), QStringList { "cta" });
+        ASSERT_TRUE(SpellingMod::checkAnywhereSelectionHolds);
+        EXPECT_TRUE(SpellingMod::checkAnywhereSelectionHolds());
+        word->select(0, 3);
+        pages->select(0, 3);
+        EXPECT_FALSE(SpellingMod::checkAnywhereSelectionHolds());
+        SpellingMod::StopCheck(false);
+        frmCheck::reset();
+    }
+}
+
 TEST_F(CheckCommandsTest, AnotherProgramsLineEndsComeAsThatProgramHoldsThem)
 {
     // A GTK program offers its selection with CR LF line ends; its own text has LF.

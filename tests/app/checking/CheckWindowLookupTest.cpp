@@ -111,6 +111,34 @@ protected:
     std::vector<macos::WorkspaceRequest> opened;
 };
 
+// A chosen meaning lists the synonyms Word's thesaurus has under that meaning's number (two rows
+// of one text here, so that only the number tells them apart).
+TEST_F(CheckWindowLookupTest, AChosenMeaningListsTheSynonymsOfItsNumber)
+{
+    word->documentLanguage = QStringLiteral("en-US");
+    openWord(QStringLiteral("I am happy."), 5);
+    const macos::Thesaurus *thesaurus = macos::Thesaurus::forLanguage(QStringLiteral("en-US"));
+    ASSERT_NE(thesaurus, nullptr);
+    const auto meanings = thesaurus->meanings(QStringLiteral("happy"));
+    ASSERT_GE(meanings.size(), 2u);
+    ASSERT_NE(meanings[0].synonyms, meanings[1].synonyms);
+    SpellingMod::CheckItem item;
+    item.word = QStringLiteral("happy");
+    item.hasMeaning = true;
+    item.alternativesDict = QStringList { "happy", "happy" };
+    frmCheck::Window &w = show(item, CurrentApplications::Word);
+    const auto synonyms = [&w] {
+        QStringList rows;
+        for (int row = 0; row < w.lstSynonymsDi.RowCount(); ++row)
+            rows << w.lstSynonymsDi.CellTextAt(row, 0);
+        return rows;
+    };
+    w.lstMeaningsDi.setSelectedRowIndex(1);
+    EXPECT_EQ(synonyms(), meanings[1].synonyms);
+    w.lstMeaningsDi.setSelectedRowIndex(0);
+    EXPECT_EQ(synonyms(), meanings[0].synonyms);
+}
+
 TEST_F(CheckWindowLookupTest, TheContextShowsTheLookupWordInBoldInTheProblemWordsPlace)
 {
     struct Case

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -912,6 +913,9 @@ TEST_F(CheckWindowTest, TheListsShowOnlyWholeRows)
                 ++whole;
             }
             EXPECT_GE(whole, c.leastRows);
+            // The rows below are reached with the list's scroll bar.
+            EXPECT_LT(whole, l.list->RowCount());
+            EXPECT_TRUE(view->verticalScrollBar()->isVisible());
             EXPECT_TRUE(
                 testsupport::rowsNotDrawn(w.widget(), l.list->widget(), whole, picture).empty());
             const std::int64_t bottom = l.list->Top() + l.list->Height();

@@ -321,6 +321,16 @@ TEST_F(CopiedTextSessionTest, TheSameWordAHundredTimesStillEndsWithTheCorrection
     EXPECT_EQ(messages, QStringList { "End of Selection / Spell check is complete" });
 }
 
+// The walk on from a correct word of copied text passes single characters only: a misspelt
+// word of two letters is shown.
+TEST_F(CopiedTextSessionTest, TheWalkOnStopsAtAMisspeltWordOfTwoLetters)
+{
+    launch(QStringLiteral("Teh cat a ot home"));
+    ASSERT_EQ(shownWords(), QStringList { "Teh" });
+    SpellingMod::FindNextSpellingError();
+    EXPECT_EQ(shownWords(), (QStringList { "Teh", "ot" }));
+}
+
 TEST_F(CopiedTextSessionTest, ACompoundWordErrorIsShownAndItsChangeGoesBack)
 {
     facets::spellingData(main()).useCompoundWords = true;
@@ -468,6 +478,20 @@ TEST_F(WordRefreshTest, KeystrokesGoOnlyToWord)
             "key 13/36", "key 27/53" }));
     EXPECT_FALSE(keys->heard.contains(true));
     EXPECT_TRUE(facets::input(main()).listenForKeyPresses);
+    EXPECT_FALSE(SpellingMod::bNeedToResetSpelling);
+}
+
+// The end of a session refreshes Word's spelling marks when the session changed Word's
+// dictionary, and only then.
+TEST_F(WordRefreshTest, TheSessionsEndRefreshesWordOnlyAfterADictionaryChange)
+{
+    wordInFront();
+    SpellingMod::StopCheck(false);
+    EXPECT_TRUE(keys->presses.isEmpty());
+    SpellingMod::bNeedToResetSpelling = true;
+    SpellingMod::StopCheck(false);
+    EXPECT_TRUE(keys->presses.contains(QStringLiteral("key 108/37")))
+        << keys->presses.join(u',').toStdString();
     EXPECT_FALSE(SpellingMod::bNeedToResetSpelling);
 }
 

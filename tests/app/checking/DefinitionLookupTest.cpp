@@ -7,6 +7,7 @@
 #include "core/InstalledSoftwareFacet.h"
 #include "platform/apps/docapps/WordApplication.h"
 #include "platform/framework/Process.h"
+#include "platform/macos/DictionaryServiceMBS.h"
 #include "platform/macos/Thesaurus.h"
 
 namespace {
@@ -19,6 +20,7 @@ class DefinitionLookupTest : public LookupTest
 protected:
     void TearDown() override
     {
+        macos::DictionaryServiceMBS::setAnswersForTesting(nullptr);
         macos::unregisterAllScriptableApplications();
         macos::setScriptHost(nullptr);
         LookupTest::TearDown();
@@ -172,6 +174,23 @@ TEST_F(DefinitionLookupTest, SystemDefinitionsAskTheLowerCaseFormFirst)
     const QString bank = SpellingMod::GetAppleDefinition(QStringLiteral("Bank"));
     EXPECT_TRUE(bank.startsWith(u"bank noun 1 "_qs)) << bank.toStdString();
     EXPECT_TRUE(SpellingMod::GetAppleDefinition(QStringLiteral("qzxv")).isEmpty());
+
+    // A dictionary that holds both forms gives the lower-case one; a name it holds only as
+    // written is still found.
+    QStringList asked;
+    macos::DictionaryServiceMBS::setAnswersForTesting(
+        [&](const QString &word) {
+            asked << word;
+            if (word == u"turkey"_qs)
+                return u"a large bird"_qs;
+            if (word == u"Turkey"_qs)
+                return u"a country"_qs;
+            return word == u"Paris"_qs ? u"a city"_qs : QString();
+        },
+        { GlobalMod::state().appLanguage });
+    EXPECT_EQ(SpellingMod::GetAppleDefinition(QStringLiteral("Turkey")), u"a large bird"_qs);
+    EXPECT_EQ(SpellingMod::GetAppleDefinition(QStringLiteral("Paris")), u"a city"_qs);
+    EXPECT_EQ(asked, (QStringList { "turkey", "paris", "Paris" }));
 }
 
 }  // namespace

@@ -290,6 +290,30 @@ TEST_F(DocumentCheckAllTest, TheIgnoreListPassesConsecutiveErrors)
     }
 }
 
+// Once Ignore All has told the checker of a Pages word, the count no longer holds it: the error
+// after it has its number now, and the walk loads that number again rather than the next one.
+TEST_F(DocumentCheckAllTest, AfterIgnoreAllInPagesTheNextErrorTakesTheIgnoredOnesNumber)
+{
+    openPages(QStringLiteral("A freind and a wrod and a mta."), 0);
+    launch(CurrentApplications::Pages);
+    ASSERT_EQ(shownWords(), QStringList { "freind" });
+    SpellingMod::IgnoreAllSpelling("freind");
+    EXPECT_EQ(shownWords(), (QStringList { "freind", "wrod" }));
+    SpellingMod::MoveToNextError(true);
+    EXPECT_EQ(shownWords(), (QStringList { "freind", "wrod", "mta" }));
+}
+
+// A change of the letter case alone is a correction like any other: the report counts it.
+TEST_F(DocumentCheckAllTest, AWordChangeOfTheLetterCaseAloneIsReported)
+{
+    openWord(QStringLiteral("We went to london."), 0);
+    launch(CurrentApplications::Word);
+    ASSERT_EQ(shownWords(), QStringList { "london" });
+    SpellingMod::ChangeWord("london", "London", CheckItemTypes::Spelling);
+    EXPECT_EQ(word->document.text(), QStringLiteral("We went to London.\r"));
+    EXPECT_EQ(reportEntries().size(), 1);
+}
+
 TEST_F(DocumentCheckAllTest, ChangeAllOverManyRepeatsRunsInConstantStackDepth)
 {
     // The end message comes from as deep a call with many repeats as with a few.

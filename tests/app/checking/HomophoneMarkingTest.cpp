@@ -205,6 +205,24 @@ TEST_F(HomophoneMarkingTest, ClearGivesBackTheUsersOwnColours)
     }
 }
 
+// A Pages mark names its word by number. A word typed over a marked one in its colour is the
+// user's, not the marked word: Clear leaves it as it is and gives the others back.
+TEST_F(HomophoneMarkingTest, PagesClearGivesBackOnlyWordsThatAreStillTheMarkedOnes)
+{
+    open(CurrentApplications::Pages, 0, 0);
+    facets::checkCommands(main()).ShowHomophones();
+    const qsizetype too = at("too");
+    ASSERT_EQ(colourAt(CurrentApplications::Pages, too), kRed);
+    pages->body.replace({ too, too + 3 }, QStringLiteral("two"));
+    for (qsizetype i = too; i < too + 3; ++i)
+        pages->body.format(i).colour = kRed;
+    pages->select(0, 0);
+    facets::checkCommands(main()).ClearHomophones();
+    EXPECT_EQ(colourAt(CurrentApplications::Pages, too), kRed);
+    EXPECT_EQ(colourAt(CurrentApplications::Pages, at("there")), kBlack);
+    EXPECT_EQ(colourAt(CurrentApplications::Pages, at("knight")), kBlack);
+}
+
 TEST_F(HomophoneMarkingTest, ClearWorksOnTheSelectionOnly)
 {
     for (const CurrentApplications front :

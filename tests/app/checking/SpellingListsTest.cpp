@@ -245,6 +245,10 @@ TEST_F(SpellingListsTest, RemovingDeletesTheSelectedPairAndSelectsItsNeighbour)
     type(list, 0, 1, QString());
     facets::checkControls(main()).segAddRemoveSpellings.PressSegment(1);
     EXPECT_EQ(pairs(), QStringList { "recieve|receive" });
+    // So does one whose misspelling was emptied.
+    type(list, 0, 0, QString());
+    facets::checkControls(main()).segAddRemoveSpellings.PressSegment(1);
+    EXPECT_TRUE(pairs().isEmpty());
     EXPECT_TRUE(failures().isEmpty()) << failures().join(u'\n').toStdString();
 }
 

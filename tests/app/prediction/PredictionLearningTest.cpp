@@ -159,6 +159,18 @@ TEST_F(PredictionLearningTest, WithTheSpellCheckANameKeepsItsCapitalAndItsScoreR
     EXPECT_EQ(pairIn(chosen(), "to", "London"), 2);
 }
 
+// A word the checker accepts in lower case is learned so, however it was written: at the start
+// of a sentence, or in capitals.
+TEST_F(PredictionLearningTest, WithTheSpellCheckAnAcceptedWordIsLearnedInLowerCase)
+{
+    openWords();
+    typing(true, true, true, true);
+    finish({ "Tree", "TREE", "tree." });
+    EXPECT_EQ(scoreIn(chosen(), "tree"), 3);
+    EXPECT_EQ(scoreIn(chosen(), "Tree"), std::nullopt);
+    EXPECT_EQ(scoreIn(chosen(), "TREE"), std::nullopt);
+}
+
 TEST_F(PredictionLearningTest, AWordRejectedInBothFormsStaysAsReceivedAndIsNeverAdded)
 {
     openWords();

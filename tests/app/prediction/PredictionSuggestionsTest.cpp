@@ -36,7 +36,7 @@ protected:
         open({ { "kärl", 5 }, { "kämpe", 3 }, { "Kärrtorp", 2 }, { "dog", 9 } },
             { { "kärra", 7 }, { "KÄRL", 1, "kärl" }, { "kän", 1 } },
             { { "the", "cat", 4 }, { "the", "dog", 4 }, { "the", "Then", 1 },
-                { "house", "door", 2 } },
+                { "house", "door", 2 }, { "år", "efter", 3 } },
             { { "the", "end", 9 }, { "the", "then", 5 }, { "the", "cat", 1 } });
         facets::predictControls(main()).chkShowIgnored.setValue(true);
     }
@@ -284,6 +284,9 @@ TEST_F(PredictionSuggestionsTest, NextWordsOfTheChosenDictionaryComeFirstEachOnc
     }
     facets::prediction(main()).PredictNextWord(QStringLiteral("house."));
     EXPECT_EQ(list(), (QStringList { "door" }));
+    // The dictionaries fold the letter case of English letters only: "År" is looked up as "år".
+    facets::prediction(main()).PredictNextWord(QStringLiteral("År"));
+    EXPECT_EQ(list(), (QStringList { "efter" }));
     facets::predictControls(main()).chkIncludeBasicDictionary.setEnabled(false);
     facets::prediction(main()).PredictNextWord(QStringLiteral("the"));
     EXPECT_EQ(list(), (QStringList { "cat", "dog", "Then" }));
