@@ -93,9 +93,10 @@ BENCHMARK_CAPTURE(BM_FirstSuggestionOfEachLetter, sv, "sv")
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-// The next words of common words after a pause long enough that the dictionary's mapped pages
-// were let go (ReleaseMappedPages): the look-up maps again what it reads, its pages still in
-// the system's file cache. Beside it the same look-up with the pages mapped, as while typing.
+// The next words of common words after a pause long enough for the quiet time's letting go of
+// mapped pages (ReleaseMappedPages), beside the same look-up as while typing ("mapped"). The
+// dictionaries are read into their connections' own caches, without a mapping, so the pause
+// lets go of nothing: the two show that a look-up after a pause costs no more.
 void BM_NextWordsAfterThePagesWereLetGo(benchmark::State &state, const char *code)
 {
     std::vector<QString> words;

@@ -8,6 +8,9 @@
 // are read from /proc/<pid>/smaps_rollup, and from smaps the pages of the prediction
 // dictionary's file that are resident in its mapping (the system's file cache, counted by RSS
 // and PSS alike); once more after fifteen seconds at rest in the Check window.
+// LECTAVO_BENCH_DISPLAY=N puts the private X servers on display :N (one at a time) instead of
+// the first free number; LECTAVO_BENCH_SMAPS=folder keeps a copy of the program's smaps at each
+// reading there (<language>-<iteration>-<moment>.smaps), for the breakdown by mapping.
 #include "bench/Percentile.h"
 #include "bench/ProcessIdle.h"
 #include "bench/QtBenchMain.h"
@@ -92,6 +95,19 @@ Memory memoryOf(qint64 pid)
     return m;
 }
 
+// A copy of the process's smaps as named, in LECTAVO_BENCH_SMAPS's folder when it is set.
+void keepSmaps(qint64 pid, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("LECTAVO_BENCH_SMAPS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    QFile copy(QDir(folder).filePath(name + QStringLiteral(".smaps")));
+    if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+        copy.write(smaps.readAll());
+}
+
 void stop(QProcess &p)
 {
     if (p.state() == QProcess::NotRunning)
@@ -137,7 +153,9 @@ public:
             = tools.find({ "openbox", "dbus-daemon", "mousepad", "xdotool", "xprop", "xwininfo" });
             !missing.isEmpty())
             return missing + QStringLiteral(" is not installed");
-        if (!server_.start())
+        bool given = false;
+        const int number = qEnvironmentVariableIntValue("LECTAVO_BENCH_DISPLAY", &given);
+        if (!server_.start(QStringLiteral("1280x800x24"), given ? number : -1))
             return QStringLiteral("Xvfb did not start");
         for (const char *f : { "home", "config", "data", "cache", "runtime", "tmp" })
             QDir().mkpath(root_.filePath(QLatin1String(f)));
@@ -341,6 +359,9 @@ void BM_MemoryAfterTypingAndCheckOnX(benchmark::State &state)
             state.SkipWithError("the program did not come to rest after its start");
             return;
         }
+        const QString sample
+            = QStringLiteral("%1-%2-").arg(swedish ? "sv" : "en-GB").arg(startedRss.size());
+        keepSmaps(pid, sample + QStringLiteral("started"));
         startedRss.push_back(memoryOf(pid).rss);
         if (!t.startEditor()) {
             state.SkipWithError("Mousepad did not come up");
@@ -350,6 +371,7 @@ void BM_MemoryAfterTypingAndCheckOnX(benchmark::State &state)
         t.tools.type(QString::fromUtf8(swedish ? kSwedish : kEnglish), 50);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - typing).count());
         bench::waitUntilIdle(pid, kMostIdleWait);
+        keepSmaps(pid, sample + QStringLiteral("typed"));
         const Memory typed = memoryOf(pid);
         typedRss.push_back(typed.rss);
         typedPss.push_back(typed.pss);
@@ -358,6 +380,7 @@ void BM_MemoryAfterTypingAndCheckOnX(benchmark::State &state)
             return;
         }
         bench::waitUntilIdle(pid, kMostIdleWait);
+        keepSmaps(pid, sample + QStringLiteral("checked"));
         const Memory m = memoryOf(pid);
         rss.push_back(m.rss);
         pss.push_back(m.pss);
@@ -365,6 +388,7 @@ void BM_MemoryAfterTypingAndCheckOnX(benchmark::State &state)
         file.push_back(m.dictionaryFile);
         // The Check window read for a while, no key typed.
         std::this_thread::sleep_for(kRest);
+        keepSmaps(pid, sample + QStringLiteral("rested"));
         const Memory rested = memoryOf(pid);
         restedRss.push_back(rested.rss);
         restedPss.push_back(rested.pss);

@@ -40,9 +40,6 @@ qsizetype fixedLength(const QString &pattern)
 // A pattern that fixes fewer characters matches thousands of rows.
 constexpr qsizetype kBroadPattern = 3;
 
-// The most of a dictionary file that is read through a mapping.
-constexpr qint64 kMappedBytes = 256LL * 1024 * 1024;
-
 }  // namespace
 
 QString SuggestionQuery(std::size_t patterns, bool alphabetical, bool broad, const QString &columns)
@@ -154,18 +151,17 @@ std::vector<QString> MatchingWords(
     return rows;
 }
 
+// The connection reads its file into its own bounded cache, without a mapping: the look-ups of
+// a keystroke (a word's next words, which lie together, and the learning's rows) read a few
+// pages, and a mapping kept every page it had touched resident in the program, each with the
+// neighbours the system maps in beside it (10 MB after a paragraph typed).
 void PrimeSuggestions(fw::SQLiteDatabase &db)
 {
-    // The look-ups of every keystroke (next words, learning) read pages all over the file: read
-    // through a mapping of the file they cost no system call and no copy into the page cache of
-    // the connection. Clean pages of a mapping belong to the system's file cache.
-    db.ExecuteSQL(QStringLiteral("PRAGMA mmap_size = %1").arg(kMappedBytes));
     SuggestionCache::of(db).prime(db);
 }
 
 bool WarmSuggestions(fw::SQLiteDatabase &db)
 {
-    db.ExecuteSQL(QStringLiteral("PRAGMA mmap_size = %1").arg(kMappedBytes));
     return SuggestionCache::of(db).warm(db);
 }
 

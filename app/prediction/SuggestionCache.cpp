@@ -19,6 +19,7 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 #include <utility>
@@ -40,7 +41,7 @@ char16_t asciiLower(char16_t c)
 
 // Whether text begins with beginning as LIKE compares: letters A to Z in either case, every
 // other character exactly.
-bool beginsLike(const QString &text, const QString &beginning)
+bool beginsLike(QStringView text, QStringView beginning)
 {
     if (text.size() < beginning.size())
         return false;
@@ -54,7 +55,7 @@ bool beginsLike(const QString &text, const QString &beginning)
 }
 
 // Equal as the NOCASE collation compares (A to Z folded).
-bool equalNoCase(const QString &a, const QString &b)
+bool equalNoCase(QStringView a, QStringView b)
 {
     return a.size() == b.size() && beginsLike(a, b);
 }
@@ -63,7 +64,7 @@ bool equalNoCase(const QString &a, const QString &b)
 // of their code points. UTF-16 units differ from it only where a surrogate (U+D800 to U+DFFF,
 // the pairs above U+FFFF) meets a unit from U+E000 to U+FFFF: moved above them, the surrogates
 // compare as their code points do. Compared so, a row keeps no UTF-8 copy of its text.
-bool binaryBefore(const QString &a, const QString &b)
+bool binaryBefore(QStringView a, QStringView b)
 {
     const auto rank = [](char16_t u) {
         return u >= 0xD800 ? char16_t(u >= 0xE000 ? u - 0x800 : u + 0x2000) : u;
@@ -95,13 +96,13 @@ QString folded(const QString &text)
 
 // The first n characters of a folded text before the folded beginning b, for the range of rows
 // that begin with b in the order of folded match texts.
-bool headBefore(const QString &text, const QString &b)
+bool headBefore(QStringView text, const QString &b)
 {
-    return QStringView(text).left(b.size()).compare(b) < 0;
+    return text.left(b.size()).compare(b) < 0;
 }
-bool beginningBefore(const QString &b, const QString &text)
+bool beginningBefore(const QString &b, QStringView text)
 {
-    return QStringView(b).compare(QStringView(text).left(b.size())) < 0;
+    return QStringView(b).compare(text.left(b.size())) < 0;
 }
 
 // The length in UTF-16 units of the character at i: a surrogate pair is one character.
@@ -256,7 +257,7 @@ bool SuggestionCache::answers(const Patterns &patterns)
         && std::all_of(patterns.alternatives.begin(), patterns.alternatives.end(), plain);
 }
 
-char16_t SuggestionCache::keyOf(const QString &matchText)
+char16_t SuggestionCache::keyOf(QStringView matchText)
 {
     return matchText.isEmpty() ? char16_t(0) : asciiLower(matchText.at(0).unicode());
 }
@@ -343,19 +344,19 @@ int SuggestionCache::authorize(
 bool SuggestionCache::before(const Row &a, const Row &b, bool alphabetical)
 {
     if (alphabetical) {
-        if (a.text != b.text)
-            return binaryBefore(a.text, b.text);
+        if (a.text() != b.text())
+            return binaryBefore(a.text(), b.text());
         return a.score > b.score;
     }
     if (a.score != b.score)
         return a.score > b.score;
-    return binaryBefore(a.text, b.text);
+    return binaryBefore(a.text(), b.text());
 }
 
 bool SuggestionCache::matchBefore(const Row &a, const Row &b)
 {
-    if (a.folded != b.folded)
-        return a.folded < b.folded;
+    if (const int c = a.folded().compare(b.folded()); c != 0)
+        return c < 0;
     return a.rowid < b.rowid;
 }
 
@@ -422,18 +423,39 @@ void SuggestionCache::remove(Bucket &bucket, std::int64_t rowid)
     bucket.rows.erase(rowid);
 }
 
+std::unique_ptr<SuggestionCache::Row> SuggestionCache::Row::make(
+    std::int64_t rowid, const QString &text, const QString &matchText, double score)
+{
+    const bool matchShared = matchText == text;
+    const QString foldedText = prediction::folded(matchText);
+    const bool foldedShared = foldedText == matchText;
+    const qsizetype chars = text.size() + (matchShared ? 0 : matchText.size())
+        + (foldedShared ? 0 : foldedText.size());
+    void *block = ::operator new(sizeof(Row) + std::size_t(chars) * sizeof(char16_t));
+    std::unique_ptr<Row> row(new (block) Row);
+    row->rowid = rowid;
+    row->score = score;
+    row->textLength_ = std::uint32_t(text.size());
+    row->matchShared_ = matchShared;
+    row->matchLength_ = std::uint32_t(matchText.size());
+    row->foldedShared_ = foldedShared;
+    row->foldedLength_ = std::uint32_t(foldedText.size());
+    char16_t *at = row->chars();
+    for (const QString *part :
+        { &text, matchShared ? nullptr : &matchText, foldedShared ? nullptr : &foldedText }) {
+        if (!part)
+            continue;
+        std::copy_n(part->utf16(), part->size(), at);
+        at += part->size();
+    }
+    return row;
+}
+
 std::unique_ptr<SuggestionCache::Row> SuggestionCache::readRow(sqlite3_stmt *r)
 {
-    auto row = std::make_unique<Row>();
-    row->rowid = fw::SQLiteDatabase::IntegerColumn(r, 0);
-    row->text = fw::SQLiteDatabase::TextColumn(r, 1);
-    row->matchText = fw::SQLiteDatabase::TextColumn(r, 2);
-    if (row->matchText == row->text)
-        row->matchText = row->text;  // one copy of the characters
-    row->folded = folded(row->matchText);
     // A shipped score may hold a fraction that keeps the words' order within a whole number.
-    row->score = sqlite3_column_double(r, 3);
-    return row;
+    return Row::make(fw::SQLiteDatabase::IntegerColumn(r, 0), fw::SQLiteDatabase::TextColumn(r, 1),
+        fw::SQLiteDatabase::TextColumn(r, 2), sqlite3_column_double(r, 3));
 }
 
 std::vector<std::unique_ptr<SuggestionCache::Row>>::const_iterator SuggestionCache::RowsById::at(
@@ -812,19 +834,15 @@ void SuggestionCache::apply(fw::SQLiteDatabase &db, const std::map<std::int64_t,
             db.SelectEach(QStringLiteral("SELECT text, matchText, score FROM tbl_Prediction "
                                          "WHERE rowid = ?"),
                 { rowid }, [&](sqlite3_stmt *r) {
-                    row = std::make_unique<Row>();
-                    row->rowid = rowid;
-                    row->text = fw::SQLiteDatabase::TextColumn(r, 0);
-                    row->matchText = fw::SQLiteDatabase::TextColumn(r, 1);
-                    row->folded = folded(row->matchText);
-                    row->score = sqlite3_column_double(r, 2);
+                    row = Row::make(rowid, fw::SQLiteDatabase::TextColumn(r, 0),
+                        fw::SQLiteDatabase::TextColumn(r, 1), sqlite3_column_double(r, 2));
                     return false;
                 });
             for (auto &[key, b] : buckets_)
                 remove(b, rowid);
             if (!row)
                 continue;
-            const auto held = buckets_.find(keyOf(row->matchText));
+            const auto held = buckets_.find(keyOf(row->matchText()));
             if (held == buckets_.end()) {
                 // A row of a first character not held: the rows held are no longer all.
                 everyRowHeld_ = false;
@@ -837,11 +855,12 @@ void SuggestionCache::apply(fw::SQLiteDatabase &db, const std::map<std::int64_t,
                 // a bounded one are looked through).
                 std::vector<std::int64_t> replaced;
                 const auto same = [&](const Row &other) {
-                    return other.text == row->text && equalNoCase(other.matchText, row->matchText);
+                    return other.text() == row->text()
+                        && equalNoCase(other.matchText(), row->matchText());
                 };
                 if (b.whole) {
-                    const auto [from, to] = std::equal_range(
-                        b.byMatch.begin(), b.byMatch.end(), row->folded, FoldedOrder {});
+                    const auto [from, to] = std::equal_range(b.byMatch.begin(), b.byMatch.end(),
+                        row->folded().toString(), FoldedOrder {});
                     for (auto it = from; it != to; ++it) {
                         if (same(**it))
                             replaced.push_back((*it)->rowid);
@@ -890,7 +909,7 @@ std::optional<std::vector<QString>> SuggestionCache::words(
             // first of the beginning's own order. Fewer tell nothing of the rows not held.
             int taken = 0;
             for (const Row *r : alphabetical ? b.alphabetical : b.byLikelihood) {
-                if (!beginsLike(r->matchText, beginning))
+                if (!beginsLike(r->matchText(), beginning))
                     continue;
                 found.push_back(r);
                 if (++taken == kRowsPerQuery)
@@ -903,11 +922,11 @@ std::optional<std::vector<QString>> SuggestionCache::words(
         const QString head = folded(beginning);
         const auto from = std::lower_bound(
             b.byMatch.begin(), b.byMatch.end(), head, [](const Row *r, const QString &h) {
-                return headBefore(r->folded, h);
+                return headBefore(r->folded(), h);
             });
         const auto to
             = std::upper_bound(from, b.byMatch.end(), head, [](const QString &h, const Row *r) {
-                  return beginningBefore(h, r->folded);
+                  return beginningBefore(h, r->folded());
               });
         if (to - from <= kRangeRows) {
             // Few rows begin so: all of them, in the query's order.
@@ -923,7 +942,7 @@ std::optional<std::vector<QString>> SuggestionCache::words(
         }
         int taken = 0;
         for (const Row *r : alphabetical ? b.alphabetical : b.byLikelihood) {
-            if (!beginsLike(r->matchText, beginning))
+            if (!beginsLike(r->matchText(), beginning))
                 continue;
             found.push_back(r);
             if (++taken == kRowsPerQuery)
@@ -943,7 +962,7 @@ std::optional<std::vector<QString>> SuggestionCache::words(
     std::vector<QString> texts;
     texts.reserve(found.size());
     for (const Row *r : found)
-        texts.push_back(r->text);
+        texts.push_back(r->text().toString());
     return texts;
 }
 
@@ -1018,9 +1037,9 @@ std::optional<std::vector<QString>> SuggestionCache::wildcardWords(
         Cursor &c = cursors.back();
         const Row *r = *c.at;
         if (std::any_of(all.begin(), all.end(), [&](const QString &p) {
-                return likeMatches(p, r->folded);
+                return likeMatches(p, r->folded());
             }))
-            texts.push_back(r->text);
+            texts.push_back(r->text().toString());
         if (++c.at == c.end)
             cursors.pop_back();
         else

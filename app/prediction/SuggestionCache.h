@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <atomic>
 #include <cstdint>
@@ -98,13 +99,48 @@ public:
 private:
     SuggestionCache() = default;
 
+    // A row and its texts in one block of memory: the text, then the match text where it
+    // differs from the text, then the folded match text where it differs from the match text
+    // (UTF-16). Three strings and a record a row took about 150 bytes of a common word's row
+    // (25 MB of the Swedish dictionary's 164,000); the block takes about 60.
     struct Row
     {
         std::int64_t rowid = 0;
-        QString text;  // ordered as SQLite's BINARY collation orders it (by code point)
-        QString matchText;
-        QString folded;  // matchText with A to Z in lower case, as LIKE compares it
         double score = 0;  // an integer but for shipped words' fractions
+
+        // The row's texts, in a block of its own.
+        static std::unique_ptr<Row> make(
+            std::int64_t rowid, const QString &text, const QString &matchText, double score);
+        // Ordered as SQLite's BINARY collation orders it (by code point).
+        QStringView text() const { return { chars(), qsizetype(textLength_) }; }
+        QStringView matchText() const
+        {
+            return matchShared_ ? text() : QStringView(chars() + textLength_, matchLength_);
+        }
+        // The match text with A to Z in lower case, as LIKE compares it.
+        QStringView folded() const
+        {
+            if (foldedShared_)
+                return matchText();
+            return { chars() + textLength_ + (matchShared_ ? 0 : matchLength_),
+                qsizetype(foldedLength_) };
+        }
+
+        Row(const Row &) = delete;
+        Row &operator=(const Row &) = delete;
+        ~Row() = default;
+        static void operator delete(void *block) { ::operator delete(block); }
+
+    private:
+        Row() = default;
+        const char16_t *chars() const { return reinterpret_cast<const char16_t *>(this + 1); }
+        char16_t *chars() { return reinterpret_cast<char16_t *>(this + 1); }
+
+        std::uint32_t textLength_ = 0;
+        std::uint32_t matchLength_ = 0;
+        std::uint32_t foldedLength_ = 0;
+        bool matchShared_ = true;
+        bool foldedShared_ = true;
     };
     // The rows held, by row id: one pointer a row in a sorted vector, where a tree's node cost
     // 64 bytes a row (10 MB for a dictionary of 160,000 words). A write moves the pointers after
@@ -129,8 +165,11 @@ private:
     // Rows by their folded match text: a folded text against a row's.
     struct FoldedOrder
     {
-        bool operator()(const Row *r, const QString &f) const { return r->folded < f; }
-        bool operator()(const QString &f, const Row *r) const { return f < r->folded; }
+        bool operator()(const Row *r, const QString &f) const { return r->folded().compare(f) < 0; }
+        bool operator()(const QString &f, const Row *r) const
+        {
+            return QStringView(f).compare(r->folded()) < 0;
+        }
     };
     // The rows whose match text begins with one character (A to Z in either case), in the
     // query's two orders: every one, or, for a character that begins very many, only the first
@@ -176,7 +215,7 @@ private:
     static std::unique_ptr<Row> readRow(sqlite3_stmt *r);
     // Fills bucket with rows, in both orders.
     static void fill(Bucket &bucket, std::vector<std::unique_ptr<Row>> rows);
-    static char16_t keyOf(const QString &matchText);
+    static char16_t keyOf(QStringView matchText);
     static bool before(const Row &a, const Row &b, bool alphabetical);
     static bool matchBefore(const Row &a, const Row &b);
 

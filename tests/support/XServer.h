@@ -1,4 +1,4 @@
-// A private X server (Xvfb) for one test, on a display number it picks itself.
+// A private X server (Xvfb) for one test, on a display number it picks itself or is given.
 #pragma once
 
 #include "support/Waits.h"
@@ -7,21 +7,26 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
 class XServer
 {
 public:
-    // False when Xvfb is missing or did not give its display number.
-    bool start(const QString &screen = QStringLiteral("1280x800x24"))
+    // False when Xvfb is missing or did not give its display number. display, when not
+    // negative, is the display's number (Xvfb still tells it once it is ready).
+    bool start(const QString &screen = QStringLiteral("1280x800x24"), int display = -1)
     {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             return false;
-        server_.start(xvfb,
-            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen });
+        QStringList arguments { QStringLiteral("-displayfd"), QStringLiteral("1"),
+            QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+            QStringLiteral("0"), screen };
+        if (display >= 0)
+            arguments.prepend(QStringLiteral(":%1").arg(display));
+        server_.start(xvfb, arguments);
         // A loaded machine may take long over each step: the waits end as each is done.
         if (!server_.waitForStarted(kHangMs))
             return false;

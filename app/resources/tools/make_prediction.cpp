@@ -1103,24 +1103,53 @@ Written writeDatabase(const std::string &target, const std::string &schemaPath, 
         out.check(sqlite3_step(word), "tbl_Prediction \"" + row.text + "\"");
         ++written.words;
     }
-    sqlite3_stmt *pair = out.prepare(
-        "INSERT INTO tbl_NextWord (prevWord, nextWord, score) VALUES (?, ?, ?)", "tbl_NextWord");
+    // The pairs are written a previous word at a time, best first, as the look-up of a word's
+    // next words reads them: its rows then lie together in a few pages of the file, where in
+    // the counting's order each of its hundred best was on a page of its own (every typed
+    // word read a hundred pages, which stayed resident in the program's mapping of the file).
+    struct PairRow
+    {
+        std::string previous;
+        const std::string *next = nullptr;
+        double score = 0;
+    };
+    std::vector<PairRow> rows;
+    rows.reserve(made.pairs.size());
     for (const auto &[key, count] : made.pairs) {
         // Pairs used fewer than leastPair times are left out (all are kept unless told); a
         // pair's score is its uses in the reference's words, a fraction below one use, so that
         // a pair the user has used once (1) comes before the rare shipped ones.
         if (count < leastPair)
             continue;
-        const double score = double(count) * reference / made.pairTotal;
         // The previous word is stored in lower case, the form it is looked up by; the next
         // word as it is offered.
-        const std::string previous = lower(made.vocabulary.words[key >> 32].text);
-        const std::string &next = made.vocabulary.words[key & 0xFFFFFFFFu].text;
+        rows.push_back({ lower(made.vocabulary.words[key >> 32].text),
+            &made.vocabulary.words[key & 0xFFFFFFFFu].text,
+            double(count) * reference / made.pairTotal });
+    }
+    const auto nocase = [](const std::string &a, const std::string &b) {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+                return std::tolower(x) < std::tolower(y);
+            });
+    };
+    std::sort(rows.begin(), rows.end(), [&](const PairRow &a, const PairRow &b) {
+        if (a.previous != b.previous)
+            return a.previous < b.previous;
+        if (a.score != b.score)
+            return a.score > b.score;
+        if (nocase(*a.next, *b.next) || nocase(*b.next, *a.next))
+            return nocase(*a.next, *b.next);
+        return *a.next < *b.next;
+    });
+    sqlite3_stmt *pair = out.prepare(
+        "INSERT INTO tbl_NextWord (prevWord, nextWord, score) VALUES (?, ?, ?)", "tbl_NextWord");
+    for (const PairRow &row : rows) {
         sqlite3_reset(pair);
-        sqlite3_bind_text(pair, 1, previous.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(pair, 2, next.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_double(pair, 3, score);
-        out.check(sqlite3_step(pair), "tbl_NextWord \"" + previous + " " + next + "\"");
+        sqlite3_bind_text(pair, 1, row.previous.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(pair, 2, row.next->c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_double(pair, 3, row.score);
+        out.check(sqlite3_step(pair), "tbl_NextWord \"" + row.previous + " " + *row.next + "\"");
         ++written.pairs;
     }
     out.finish();

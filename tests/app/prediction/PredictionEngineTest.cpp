@@ -852,10 +852,9 @@ TEST_F(PredictionEngineTest, KeptStatementsSeeWhatTheTransactionWrote)
     EXPECT_EQ(suggest(db.get(), nullptr, "ho"), texts({ "house" }));
 }
 
-TEST_F(PredictionEngineTest, MappedPagesLetGoAreMappedAgainAtTheNextLookUp)
+TEST_F(PredictionEngineTest, APrimedDictionaryKeepsNoMappedPagesAndPagesLetGoAreMappedAgain)
 {
-    // Thousands of pairs, a few pages' worth, read through the primed dictionary's mapping of
-    // what is committed.
+    // Thousands of pairs, a few pages' worth, of what is committed.
     const auto made = [&](const char *name) {
         auto db = dictionary(name, {});
         db->ExecuteSQL(QStringLiteral(
@@ -882,8 +881,14 @@ TEST_F(PredictionEngineTest, MappedPagesLetGoAreMappedAgainAtTheNextLookUp)
         count(*db, "tbl_NextWord");
         return out;
     };
+    // The primed dictionary reads into its connection's own cache: no page of the file stays
+    // resident in the process.
     const std::vector<QString> before = lookUps();
     ASSERT_EQ(before.size(), 24U);
+    EXPECT_EQ(residentKbOf(file), 0) << "the primed dictionary is read through a mapping";
+    // A mapping set on the connection is let go, and mapped again at the next look-up.
+    db->ExecuteSQL(QStringLiteral("PRAGMA mmap_size = 268435456"));
+    EXPECT_EQ(lookUps(), before);
     ASSERT_GT(residentKbOf(file), 0) << "the dictionary is not read through a mapping";
     ReleaseMappedPages(*db);
     EXPECT_EQ(residentKbOf(file), 0);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -182,25 +183,24 @@ TEST_F(PredictionPrimingTest, TheFirstWordTypedBeforeTheRowsAreReadGetsItsSugges
     }
 }
 
-TEST_F(PredictionPrimingTest, TheMappedPagesAreLetGoAfterAQuietTimeAndReadAgainAfterIt)
+TEST_F(PredictionPrimingTest, TheDictionariesKeepNoPagesOfTheirFilesResidentBeforeOrAfterAQuietTime)
 {
     startUp(true);
     idle();
     PredictionDictionariesFacet &d = facets::predictionDictionaries(main());
     const QString file = d.predictDBSubject->DatabaseFile().NativePath();
-    // A key, and the look-ups of the pairs read the file through its mapping.
+    // A key and the look-ups of the pairs read the file into the connection's own cache, not
+    // through a mapping whose pages would stay with the process.
     facets::prediction(main()).RefreshPredictWindow(QStringLiteral("c"));
-    prediction::NextWords(*d.predictDBSubject, QStringLiteral("cat"));
-    ASSERT_GT(predicttest::residentKbOf(file), 0);
-    clock().advance(PredictionDictionariesFacet::kMappedPagesIdleMs - 1);
-    EXPECT_GT(predicttest::residentKbOf(file), 0) << "let go before the quiet time was over";
-    clock().advance(1);
+    const std::vector<QString> next
+        = prediction::NextWords(*d.predictDBSubject, QStringLiteral("cat"));
     EXPECT_EQ(predicttest::residentKbOf(file), 0);
-    // The next key gets its words as before, and what it reads is mapped again.
+    // The quiet time's letting go of mapped pages changes nothing of the answers.
+    clock().advance(PredictionDictionariesFacet::kMappedPagesIdleMs);
     facets::prediction(main()).RefreshPredictWindow(QStringLiteral("c"));
     EXPECT_EQ(suggestions(), QStringList({ "cat", "cow" }));
-    prediction::NextWords(*d.predictDBSubject, QStringLiteral("cat"));
-    EXPECT_GT(predicttest::residentKbOf(file), 0);
+    EXPECT_EQ(prediction::NextWords(*d.predictDBSubject, QStringLiteral("cat")), next);
+    EXPECT_EQ(predicttest::residentKbOf(file), 0);
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 

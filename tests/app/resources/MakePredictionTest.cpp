@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -204,6 +205,25 @@ TEST_F(MakePredictionTest, EnglishPairsAreCountedWithinRunsOfDictionaryWords)
         { pair("don't", "sat"), pairScore(1, kCorpusWords) },
     };
     EXPECT_EQ(counted, expected);
+}
+
+// The pairs lie in the file a previous word at a time, best first (then by next word), as a
+// word's next words are read: in the counting's order they were spread over the whole table.
+TEST_F(MakePredictionTest, PairsOfAWordLieTogetherBestFirst)
+{
+    ASSERT_EQ(run(english(frequencyList())), 0) << errors.toStdString();
+    fw::SQLiteDatabase db;
+    db.setDatabaseFile(fw::FolderItem(path(QStringLiteral("out/base.db"))));
+    db.Connect();
+    std::vector<std::pair<QString, QString>> order;
+    for (fw::RowSet rows = db.SelectSQL(
+             QStringLiteral("SELECT prevWord, nextWord FROM tbl_NextWord ORDER BY rowid"));
+         !rows.AfterLastRow(); rows.MoveToNextRow())
+        order.emplace_back(rows.ColumnAt(0).StringValue(), rows.ColumnAt(1).StringValue());
+    const std::vector<std::pair<QString, QString>> expected { pair("cat", "of"), pair("cat", "sat"),
+        pair("colour", "sat"), pair("don't", "sat"), pair("i", "don't"), pair("of", "the"),
+        pair("the", "cat"), pair("the", "colour") };
+    EXPECT_EQ(order, expected);
 }
 
 // The reference the scores count uses in: a smaller one gives smaller scores; words below two
