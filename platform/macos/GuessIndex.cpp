@@ -285,13 +285,14 @@ double spellingDistance(const std::u32string &a, const std::u32string &b)
     constexpr double missingLetter = 0.8;  // the word has a letter the typed one lacks
     constexpr double plainForAccented = 0.4;
     // A hyphen left out or put in is no misspelling of the word's letters: compounds are
-    // written joined, apart and hyphenated ("roomate" for "room-mate").
+    // written joined, apart and hyphenated ("roomate" for "room-mate"). Nor is an apostrophe
+    // left out ("wasnt" for "wasn't").
     constexpr double hyphen = 0.1;
     const auto deleted = [&](char32_t c) {
         return c == U'-' ? hyphen : 1.0;
     };
     const auto missing = [&](char32_t c) {
-        return c == U'-' ? hyphen : missingLetter;
+        return c == U'-' || c == U'\'' || c == U'\u2019' ? hyphen : missingLetter;
     };
     const std::size_t n = a.size();
     const std::size_t m = b.size();
@@ -427,6 +428,25 @@ std::shared_ptr<const GuessIndex> GuessIndex::build(
         if (!stem.empty())
             add(latin1 ? latin1ToUtf8(stem) : stem, 0, {});
     });
+    // The frequency list counts a contraction under its part before the apostrophe ("wasn" of
+    // "wasn't"): a contraction without a count of its own takes that one, so that it is not
+    // ranked below every counted word a letter away ("want" for "wasnt").
+    const auto countOf = [&](const std::string &lower) -> std::uint32_t {
+        for (std::size_t slot = hashOf(lower) & (slotCount - 1); slots[slot] != emptySlot;
+             slot = (slot + 1) & (slotCount - 1)) {
+            if (equalsLowered(index->text(slots[slot]), lower))
+                return index->words_[slots[slot]].count;
+        }
+        return 0;
+    };
+    for (Word &word : index->words_) {
+        if (word.count != 0)
+            continue;
+        const std::string_view text(index->chars_.data() + word.at, word.textLength);
+        const std::size_t apostrophe = text.find('\'');
+        if (apostrophe != std::string_view::npos && apostrophe > 0)
+            word.count = countOf(lowerAscii(text.substr(0, apostrophe)));
+    }
     if (index->words_.empty())
         return nullptr;
     index->finish();

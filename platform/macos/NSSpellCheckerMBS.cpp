@@ -812,6 +812,17 @@ QStringList NSSpellCheckerMBS::guessesForWord(
             guesses.append(cased);
             joinedGuesses.append(joined(cased));
         };
+        // A name written in lower case ("london"): the dictionary's own capitals come first,
+        // which the index, keyed without letter case, leaves out as the typed word itself.
+        if (target == target.toLower()) {
+            for (const QString &cased :
+                { QString(target.left(1).toUpper() + target.mid(1)), target.toUpper() }) {
+                if (cased != target && dictionary->spell(cased)) {
+                    take(cased);
+                    break;
+                }
+            }
+        }
         if (dictionary->index) {
             const std::string lower = target.toLower().toStdString();
             const std::string &voice = dictionary->index->voice();

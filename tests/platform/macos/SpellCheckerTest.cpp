@@ -545,6 +545,28 @@ TEST_F(SpellCheckerTest, SoundSpellingsGetTheIntendedWordAmongTheFirstFive)
     }
 }
 
+TEST_F(SpellCheckerTest, ANameInLowerCaseOrAWordWithoutItsApostropheComesFirst)
+{
+    const struct
+    {
+        const char *language;
+        const char *typed;
+        const char *intended;
+    } cases[] = { { "en_GB", "london", "London" }, { "en_GB", "monday", "Monday" },
+        { "en_GB", "english", "English" }, { "sv", "sverige", "Sverige" },
+        // An apostrophe left out.
+        { "en_GB", "wasnt", "wasn't" }, { "en_GB", "dont", "don't" },
+        { "en_GB", "doesnt", "doesn't" } };
+    for (const auto &c : cases) {
+        auto spell = checker(QString::fromUtf8(c.language));
+        const QString word = QString::fromUtf8(c.typed);
+        ASSERT_EQ(spell->checkWord(word), SpellingVerdict::Misspelt) << c.typed;
+        const QStringList guesses = spell->guessesForWord({ 0, word.size() }, word, {});
+        EXPECT_EQ(guesses.value(0), QString::fromUtf8(c.intended))
+            << c.typed << ": " << guesses.join(u',').toStdString();
+    }
+}
+
 TEST_F(SpellCheckerTest, CompoundsComeAsTheDictionaryWritesThemAndOnce)
 {
     auto spell = checker();
