@@ -1164,6 +1164,10 @@ public:
     bool cerenceIsSpeaking(frmMain &) override { return sounding && sounding(); }
     void cerenceStop(frmMain &) override { }
     void systemSpeak(frmMain &w, const QString &text) override { record(w, text); }
+    void cereprocSpeak(frmMain &w, const QString &text) override { record(w, text); }
+    bool cereprocIsSpeaking(frmMain &) override { return false; }
+    void cereprocStop(frmMain &) override { ++cereprocStops; }
+    int cereprocStops = 0;
     bool systemIsSpeaking(frmMain &) override { return false; }
     void systemStop(frmMain &) override { }
     struct Spoken
@@ -1511,6 +1515,20 @@ TEST_F(OtherApplicationTest, ACopyOfRichTextIsTakenFromItsHtmlFlavour)
     selection->copiesHtml = "<p>Rich <b>text</b> &amp; more</p>";
     EXPECT_EQ(facets::readingClipboard(w()).PressCopy(), QStringLiteral("Rich text & more"));
     EXPECT_EQ(selection->controlCs, 1);
+}
+
+TEST_F(OtherApplicationTest, ACereProcVoiceIsNotStoppedBeforeItsNextUtteranceAsItStopsItself)
+{
+    auto v = std::make_shared<TTSVoice>();
+    v->voiceType = VoiceTypes::CereProc;
+    facets::voiceSelection(w()).currentVoice = v;
+    for (const char *text : { "First words.", "Second words." })
+        facets::speaking(w()).SpeakIt(
+            QString::fromLatin1(text), Status::ClipboardText, false, QStringLiteral("test"));
+    ASSERT_EQ(speech->spoken.size(), 2u);
+    EXPECT_EQ(speech->cereprocStops, 0);
+    facets::speaking(w()).ShutUp(QStringLiteral("test"));
+    EXPECT_EQ(speech->cereprocStops, 1);
 }
 
 TEST_F(OtherApplicationTest, ControlCIsTheFallbackAndNeverReachesATerminal)
