@@ -8,12 +8,14 @@
 #include "bridges/WordBridgeFacet.h"
 #include "checking/SpellingMod.h"
 #include "core/App.h"
+#include "core/AppTexts.h"
 #include "core/GlobalMod.h"
 #include "core/InstalledSoftwareFacet.h"
 #include "core/LaunchFacet.h"
 #include "core/MyNSColorPanelMBS.h"
 #include "formatting/FormattingFacet.h"
 #include "input/InputFacet.h"
+#include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutCheck.h"
 #include "mainwindow/LayoutHighlight.h"
 #include "mainwindow/LayoutSpeech.h"
@@ -130,7 +132,13 @@ public:
     {
         if (!copies.isEmpty()) {
             fw::Clipboard board;
-            board.setText(copies);
+            if (copiesHtml.isEmpty()) {
+                board.setText(copies);
+            } else {
+                board.setRawData(QStringLiteral("text/plain"), copies.toUtf8());
+                board.setRawData(QStringLiteral("public.html"), copiesHtml);
+                board.Close();
+            }
         }
     }
     // At which ask after the Control-C the front application has copied: 0 at once, -1 never.
@@ -141,6 +149,7 @@ public:
     QString windowClass = QStringLiteral("gedit gedit");
     bool frontApplicationStopped() override { return stopped; }
     QString copies;  // what the front application puts on the clipboard for a Control-C
+    QByteArray copiesHtml;  // and its rich-text flavour, if it gives one
     int controlCs = 0;
     bool stopped = false;
     QString error;  // why the selection could not be read
@@ -360,6 +369,46 @@ TEST_F(ReadingPassTest, TheNextWordInWordIsTheWordPunctuationAloneIsNothing)
         << log().failures().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(ReadingPassTest, PlayDuringADocumentsReadingIsOnlyLogged)
+{
+    useVoice(Engine::System);
+    facets::reading(w()).highlightType = Highlight::Word;
+    word->open(QStringLiteral("Doc"), QStringLiteral("One two three."));
+    facets::speaking(w()).currentVoiceStatus = Status::ReadingDocument;
+    const qsizetype calls = word->calls.size();
+    log().clear();
+    play(Apps::Word);
+    EXPECT_EQ(word->calls.size(), calls) << word->calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(logged(QStringLiteral("frmMain.PressPlay called from test")), 1);
+    EXPECT_FALSE(facets::reading(w()).playClicked);
+    facets::speaking(w()).currentVoiceStatus = Status::Idle;
+}
+
+TEST_F(ReadingPassTest, PlayClearsWordsUndoForTheFocusOrAWordHighlightAndSpellingOnlyForTheLatter)
+{
+    useVoice(Engine::System);
+    struct Case
+    {
+        Highlight highlight;
+        bool focus;
+        int clearUndo;
+        int spellingOff;
+    };
+    const Case cases[] = { { Highlight::Sentence, false, 0, 0 },
+        { Highlight::Paragraph, true, 1, 0 }, { Highlight::WordTrail, false, 1, 1 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.highlight) << c.focus);
+        facets::reading(w()).highlightType = c.highlight;
+        facets::highlightControls(w()).chkFocus.setValue(c.focus);
+        word->open(QStringLiteral("Doc"), QStringLiteral("One two."));
+        word->calls.clear();
+        play(Apps::Word);
+        ASSERT_TRUE(runPass());
+        EXPECT_EQ(word->count(QStringLiteral("clearundo")), c.clearUndo);
+        EXPECT_EQ(word->count(QStringLiteral("turnspelloff")), c.spellingOff);
+    }
+}
+
 TEST_F(ReadingPassTest, AWordPassWhoseWordsCannotBeSplitStillMovesOnAndEnds)
 {
     useVoice(Engine::System);
@@ -562,6 +611,73 @@ TEST_F(ReadingPassTest, EventsSkippedAfterPassingOverAUnitAreThoseOfTheUnitLande
         EXPECT_EQ(word->calls, calls);
     }
     EXPECT_EQ(facets::reading(w()).wordsToSpeakIndex, 3);
+}
+
+TEST_F(ReadingPassTest, AColonIsAWordEventLikeAnyOtherUnlessThePauseOptionPutItThere)
+{
+    useVoice(Engine::System);
+    auto &reading = facets::reading(w());
+    reading.wordsToSpeak
+        = WordItemList { std::make_shared<WordItem>(), std::make_shared<WordItem>() };
+    reading.wordsToSpeakIndex = -1;
+    reading.highlightType = Highlight::Word;
+    reading.currentSpeakingApplication = Apps::Other;
+    facets::speaking(w()).currentVoiceStatus = Status::ReadingDocument;
+    const QString text = QStringLiteral("a : b");
+    facets::speechControls(w()).chkPause.setValue(false);
+    facets::speechEvents(w()).VoiceWillSpeakWord(2, 1, text);
+    EXPECT_EQ(reading.wordsToSpeakIndex, 0);
+    // With the option the engine's word is read one character on: there, the colon that
+    // joined the words.
+    facets::speechControls(w()).chkPause.setValue(true);
+    facets::speechEvents(w()).VoiceWillSpeakWord(1, 1, text);
+    EXPECT_EQ(reading.wordsToSpeakIndex, 0);
+    facets::speechEvents(w()).VoiceWillSpeakWord(3, 1, text);
+    EXPECT_EQ(reading.wordsToSpeakIndex, 1);
+    facets::speaking(w()).currentVoiceStatus = Status::Idle;
+}
+
+TEST_F(ReadingPassTest, APagesUnitOfSeveralWordsMakesAStepForEachOnOneEvent)
+{
+    useVoice(Engine::System);
+    pages->open(QStringLiteral("One two three four."));
+    facets::pagesReadingCursor(w()).newSentence = true;
+    facets::pagesReadingCursor(w()).pages_currentwordindex = 1;
+    WordItemList units;
+    for (const int count : { 3, 1 }) {
+        auto u = std::make_shared<WordItem>();
+        u->highlightWordCount = count;
+        units.push_back(u);
+    }
+    auto &reading = facets::reading(w());
+    reading.wordsToSpeak = units;
+    reading.wordsToSpeakIndex = -1;
+    reading.highlightType = Highlight::Word;
+    reading.currentSpeakingApplication = Apps::Pages;
+    facets::input(w()).currentApplicationType = Apps::Pages;
+    facets::speaking(w()).currentVoiceStatus = Status::ReadingDocument;
+    for (const int steps : { 3, 1 }) {
+        pages->calls.clear();
+        facets::speechEvents(w()).VoiceWillSpeakWord(0, 0, QString());
+        // The first step of a sentence colours its word, the later ones move the colour on.
+        EXPECT_EQ(pages->count(QStringLiteral("colourword"))
+                + pages->count(QStringLiteral("highlightwordandunhighlightprevious")),
+            steps)
+            << pages->calls.join(u' ').toStdString();
+    }
+    facets::speaking(w()).currentVoiceStatus = Status::Idle;
+}
+
+TEST_F(ReadingPassTest, AStopAfterASentenceThatEndsItsParagraphMovesOverTheParagraphMarkToo)
+{
+    useVoice(Engine::System);
+    facets::reading(w()).highlightType = Highlight::Word;
+    facets::speechControls(w()).chkStopSentence.setValue(true);
+    word->open(QStringLiteral("Doc"), QStringLiteral("One two three.\rFour five."));
+    play(Apps::Word);
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(word->count(QStringLiteral("movewords 2")), 1)
+        << word->calls.join(QLatin1Char('\n')).toStdString();
 }
 
 // One highlight step by itself, from the state the word events leave: which handlers it calls
@@ -1048,6 +1164,10 @@ public:
     bool cerenceIsSpeaking(frmMain &) override { return sounding && sounding(); }
     void cerenceStop(frmMain &) override { }
     void systemSpeak(frmMain &w, const QString &text) override { record(w, text); }
+    void cereprocSpeak(frmMain &w, const QString &text) override { record(w, text); }
+    bool cereprocIsSpeaking(frmMain &) override { return false; }
+    void cereprocStop(frmMain &) override { ++cereprocStops; }
+    int cereprocStops = 0;
     bool systemIsSpeaking(frmMain &) override { return false; }
     void systemStop(frmMain &) override { }
     struct Spoken
@@ -1337,6 +1457,78 @@ TEST_F(OtherApplicationTest, AFaultOfTheMathsInWordsTextIsToldOnce)
     EXPECT_EQ(shown, QStringList({ "Error: (01) <mfrac> needs 2 parts, not 1" }));
     ASSERT_EQ(speech->spoken.size(), 1u);
     EXPECT_EQ(speech->spoken[0].text, QStringLiteral("See  here."));
+}
+
+TEST_F(OtherApplicationTest, CitationsAreLeftOutOfEverythingButAWordByWordReading)
+{
+    facets::speechControls(w()).chkSkipReferences.setVisible(true);
+    facets::speechControls(w()).chkSkipReferences.setValue(true);
+    facets::speaking(w()).SpeakIt(QStringLiteral("As shown [12] here."), Status::ClipboardText,
+        false, QStringLiteral("test"));
+    facets::reading(w()).highlightType = Highlight::Word;
+    facets::reading(w()).currentSpeakingApplication = Apps::Other;
+    facets::speaking(w()).SpeakIt(QStringLiteral("As shown [12] here."), Status::ReadingDocument,
+        false, QStringLiteral("test"));
+    ASSERT_EQ(speech->spoken.size(), 2u);
+    EXPECT_EQ(speech->spoken[0].text, QStringLiteral("As shown  here."));
+    EXPECT_EQ(speech->spoken[1].text, QStringLiteral("As shown [12] here."));
+    facets::speaking(w()).ShutUp(QStringLiteral("test"));
+}
+
+TEST_F(OtherApplicationTest, AnAlternativeTextIsSpokenAsItsWordsWithItsFullStop)
+{
+    facets::reading(w()).highlightType = Highlight::Word;
+    facets::reading(w()).currentSpeakingApplication = Apps::Word;
+    facets::input(w()).currentApplicationType = Apps::Word;
+    const QString picture
+        = QStringLiteral("A__altTextWordSplit__red__altTextWordSplit__car__altTextFullStop__");
+    facets::segmentation(w()).wordListFeed = [picture]() -> QString {
+        return QStringLiteral("See   |*|   ") + picture;
+    };
+    facets::speaking(w()).SpeakIt(
+        QStringLiteral("See ") + picture, Status::ReadingDocument, false, QStringLiteral("test"));
+    ASSERT_EQ(speech->spoken.size(), 1u);
+    EXPECT_EQ(speech->spoken[0].text, QStringLiteral("See A red car."));
+    facets::speaking(w()).ShutUp(QStringLiteral("test"));
+}
+
+TEST_F(OtherApplicationTest, ASwedishVoiceSaysTheNameOfASingleLetterOfFiveInEitherCase)
+{
+    fw::DesktopPopupMenu &voices = facets::speechControls(w()).cboVoiceName;
+    facets::languages(w()).switchingLanguageProfiles = true;  // no voice is made current
+    voices.AddRow(QStringLiteral("Vantra Alva - ") + AppTexts::strVoiceLanguage_sv());
+    voices.setSelectedRowIndex(voices.LastRowIndex());
+    facets::languages(w()).switchingLanguageProfiles = false;
+    for (const char *letter : { "S", "g", "b" })
+        facets::speaking(w()).SpeakIt(
+            QString::fromLatin1(letter), Status::TypingEchoLetter, false, QStringLiteral("test"));
+    ASSERT_EQ(speech->spoken.size(), 3u);
+    EXPECT_EQ(speech->spoken[0].text, QStringLiteral("S."));
+    EXPECT_EQ(speech->spoken[1].text, QStringLiteral("g."));
+    EXPECT_EQ(speech->spoken[2].text, QStringLiteral("b"));
+    facets::speaking(w()).ShutUp(QStringLiteral("test"));
+}
+
+TEST_F(OtherApplicationTest, ACopyOfRichTextIsTakenFromItsHtmlFlavour)
+{
+    selection->copies = QStringLiteral("the plain flavour");
+    selection->copiesHtml = "<p>Rich <b>text</b> &amp; more</p>";
+    EXPECT_EQ(facets::readingClipboard(w()).PressCopy(), QStringLiteral("Rich text & more"));
+    EXPECT_EQ(selection->controlCs, 1);
+}
+
+TEST_F(OtherApplicationTest, ACereProcVoiceIsNotStoppedBeforeItsNextUtteranceAsItStopsItself)
+{
+    auto v = std::make_shared<TTSVoice>();
+    v->voiceType = VoiceTypes::CereProc;
+    facets::voiceSelection(w()).currentVoice = v;
+    for (const char *text : { "First words.", "Second words." })
+        facets::speaking(w()).SpeakIt(
+            QString::fromLatin1(text), Status::ClipboardText, false, QStringLiteral("test"));
+    ASSERT_EQ(speech->spoken.size(), 2u);
+    EXPECT_EQ(speech->cereprocStops, 0);
+    facets::speaking(w()).ShutUp(QStringLiteral("test"));
+    EXPECT_EQ(speech->cereprocStops, 1);
 }
 
 TEST_F(OtherApplicationTest, ControlCIsTheFallbackAndNeverReachesATerminal)
@@ -1840,6 +2032,22 @@ TEST_F(PasteTest, SwitchingToAnApplicationEndsOnceItHasTheKeyboard)
         facets::readingClipboard(w()).SwitchToApp(name);
         EXPECT_EQ(fw::nowMs() - start, c.waitedMs);
     }
+    // Without a name the application that was in front before the program comes back, the
+    // one Play from the program's own window reads from.
+    GlobalMod::state().lastApplicationName = name;
+    macos::setFrontProcessProvider([]() -> std::optional<std::int64_t> {
+        return std::int64_t(QCoreApplication::applicationPid());
+    });
+    log().clear();
+    const std::int64_t start = fw::nowMs();
+    facets::readingClipboard(w()).SwitchToApp(QString());
+    EXPECT_EQ(fw::nowMs() - start, 0);
+    EXPECT_EQ(logged(QStringLiteral("frmMain.SwitchToApp ") + name), 1);
+    facets::input(w()).lectavoHasFocus = true;
+    log().clear();
+    play(Apps::Other);
+    EXPECT_EQ(logged(QStringLiteral("frmMain.SwitchToApp ") + name), 1);
+    facets::input(w()).lectavoHasFocus = false;
     macos::setFrontProcessProvider(nullptr);
 }
 

@@ -386,6 +386,23 @@ TEST_F(VoiceSelectionTest, PopupRowsFromEngineAndSystemVoices)
     EXPECT_TRUE(fake->calls.contains(QStringLiteral("CereProc Init")));
 }
 
+TEST_F(VoiceSelectionTest, TheEngineSuffixGoesInAnyCaseAndLanguagesDifferingInCaseShareAGroup)
+{
+    makeVoiceFolders();
+    fake->online = false;
+    // Names the language lookup does not know are shown as the engine gives them.
+    fake->cerenceLanguages = { { { QStringLiteral("Tessa-ml"), QStringLiteral("Klingon"), {} } },
+        { { QStringLiteral("Zeta-ML-Ml"), QStringLiteral("KLINGON"), {} } } };
+    facets::voiceSelection(main()).LoadVoices(QString());
+    EXPECT_EQ(rows(),
+        (QStringList { QStringLiteral("Vantra Tessa - Klingon #0"),
+            QStringLiteral("Vantra Zeta - KLINGON #1"), QStringLiteral("-") }));
+    const auto &list = facets::voiceSelection(main()).ttsVoiceList;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->voiceID, QStringLiteral("Tessa-ml"));
+    EXPECT_EQ(list[1]->voiceName, QStringLiteral("Zeta"));
+}
+
 TEST_F(VoiceSelectionTest, PopupWithoutVoicesOrActionRows)
 {
     fake->online = false;
@@ -425,6 +442,9 @@ TEST_F(VoiceSelectionTest, CompactAndExcludedSystemVoices)
             "Reeda" },
         { true, false, "com.apple.voice.compact.en-GB.Fred", "Fred", false, {}, "" },
         { true, true, "com.apple.speech.synthesis.voice.Whisper", "Whisper", false, {}, "" },
+        // An excluded name leaves out its variants with a bracketed word too.
+        { true, true, "com.apple.voice.enhanced.en-US.Whisper", "Whisper (Enhanced)", false, {},
+            "" },
         { false, true, "com.apple.speech.synthesis.voice.daniel.premium", "Daniel", true,
             VoiceTypes::Other, "Daniel" },
         { false, false, "com.apple.speech.synthesis.voice.daniel", "Daniel", false, {}, "" },
@@ -1180,6 +1200,8 @@ TEST_F(VoicePopupSelectionTest, ManagingVoicesOpensTheWindowsItShould)
         EXPECT_FALSE(facets::settingsWindow(main()).settingsShown);
         EXPECT_EQ(log().lines().filter(QStringLiteral("frmVoices opened")).size(), 1);
         EXPECT_EQ(log().lines().contains(QStringLiteral("frmAddVoices opened")), c.downloads);
+        // Offline the download window is not even tried: it would only say it cannot work.
+        EXPECT_FALSE(log().lines().contains(QStringLiteral("frmAddVoices closed: offline")));
         EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
     }
 }
