@@ -120,7 +120,7 @@ QString GetDictionaryLanguage()
     return code;
 }
 
-std::optional<QStringList> GetMacSpellingCorrections(const QString &word)
+std::optional<QStringList> GetMacSpellingCorrections(const QString &word, bool withGuesses)
 {
     return fw::guard(
         "SpellingMod.GetMacSpellingCorrections",
@@ -135,6 +135,8 @@ std::optional<QStringList> GetMacSpellingCorrections(const QString &word)
             case macos::SpellingVerdict::Misspelt:
                 break;
             }
+            if (!withGuesses)
+                return QStringList();
             if (!spellChecker)
                 throw fw::NilObjectError(QStringLiteral("There is no spell checker"));
             const QString language = GetDictionaryLanguage();

@@ -165,7 +165,9 @@ QString GetDictionaryLanguage();
 // (or ignored for the run); else its guesses, best first, re-cased for a capitalised word
 // (TitlecaseSuggestion) unless the language is "de"; empty when it has none. nullopt when the
 // checker cannot tell (no dictionary, a failing one), which is logged.
-std::optional<QStringList> GetMacSpellingCorrections(const QString &word);
+// withGuesses false: a misspelt word gets an empty list, its guesses not made (Hunspell's own,
+// where the index has none, take tens of milliseconds).
+std::optional<QStringList> GetMacSpellingCorrections(const QString &word, bool withGuesses = true);
 // The first character in upper case, every other in lower case ('new YORK': 'New york'), with
 // the case mappings of no locale. The text unchanged on failure.
 QString TitlecaseFirstWord(const QString &text);

@@ -117,7 +117,10 @@ bool CheckCommandsFacet::IsCorrectlySpelled(const QString &word)
     return fw::guard(
         "frmMain.IsCorrectlySpelled",
         [&] {
-            const std::optional<QStringList> list = SpellingMod::GetMacSpellingCorrections(word);
+            // Only the verdict counts: the prediction asks at every word it learns, and the
+            // guesses of a misspelt word would be made for nothing.
+            const std::optional<QStringList> list
+                = SpellingMod::GetMacSpellingCorrections(word, false);
             return list && list->join(u'*') == QLatin1String("@correct@");
         },
         false);

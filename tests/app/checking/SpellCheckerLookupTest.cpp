@@ -232,6 +232,30 @@ TEST_F(SpellCheckerLookupTest, AMisspeltWordWithoutAGuessGivesAnEmptyList)
     EXPECT_FALSE(facets::checkCommands(main()).IsCorrectlySpelled(word));
 }
 
+// The prediction asks whether each word it learns is spelt right: a misspelt one's guesses,
+// Hunspell's own where the index has none (tens of milliseconds), are not made for it. The
+// spell checker's calls of its dictionary are counted: the test makes as many as the verdict.
+TEST_F(SpellCheckerLookupTest, TheTestBeforeLearningAWordMakesNoGuesses)
+{
+    int calls = 0;
+    NSSpellCheckerMBS::setFaultHook([&](const QString &) {
+        ++calls;
+        return false;
+    });
+    // Two words of the same shape without a guess in the index, so that neither is a word the
+    // checker has met before.
+    ASSERT_EQ(facets::checkCommands(main()).WordSpellingVerdict(QStringLiteral("qxzqvkjwqz")),
+        SpellingVerdict::Misspelt);
+    const int verdict = calls;
+    calls = 0;
+    EXPECT_FALSE(facets::checkCommands(main()).IsCorrectlySpelled(QStringLiteral("qxzqvkjwqy")));
+    EXPECT_EQ(calls, verdict);
+    calls = 0;
+    EXPECT_EQ(SpellingMod::GetMacSpellingCorrections(QStringLiteral("qxzqvkjwqx")), QStringList());
+    EXPECT_GT(calls, verdict) << "the Check window's list makes the guesses";
+    NSSpellCheckerMBS::setFaultHook(nullptr);
+}
+
 // A personal word list that is no text is set aside, and its words stop counting: the user is
 // told once, after the start-up, with the name it is kept under.
 TEST_F(SpellCheckerLookupTest, APersonalWordListThatIsNoTextIsToldOnce)
