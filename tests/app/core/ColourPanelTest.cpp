@@ -158,6 +158,9 @@ TEST_F(ColourPanelTest, PredictionColoursGoToTheCurrentAppearance)
     EXPECT_EQ(facets::predictionSettings(w).predictionForegroundColour.value(), 0x00111111u);
     EXPECT_EQ(textOf(facets::predictControls(w).lblPredictExample), 0x00AA0000u);
     EXPECT_TRUE(facets::predictionWindow(w).predictionColourChanged);
+    pick(Type::PredictBack, 0x0000BB00u);
+    EXPECT_EQ(facets::predictionSettings(w).predictionBackgroundColourDM.value(), 0x0000BB00u);
+    EXPECT_EQ(facets::predictionSettings(w).predictionBackgroundColour.value(), 0x00222222u);
 
     fw::setDarkModeOverride(false);
     facets::predictionWindow(w).predictionColourChanged = false;
@@ -166,7 +169,7 @@ TEST_F(ColourPanelTest, PredictionColoursGoToTheCurrentAppearance)
     EXPECT_FALSE(facets::predictionWindow(w).predictionColourChanged);
     pick(Type::PredictBack, 0x00FFFFFFu);
     EXPECT_EQ(facets::predictionSettings(w).predictionBackgroundColour.value(), 0x01FFFFFFu);
-    EXPECT_EQ(facets::predictionSettings(w).predictionBackgroundColourDM.value(), 0x00444444u);
+    EXPECT_EQ(facets::predictionSettings(w).predictionBackgroundColourDM.value(), 0x0000BB00u);
     EXPECT_EQ(facets::predictControls(w).rctPredictColour.FillColor().value().value(), 0x01FFFFFFu);
     EXPECT_TRUE(facets::predictionWindow(w).predictionColourChanged);
 }
@@ -190,16 +193,24 @@ TEST_F(ColourPanelTest, ADragIsAppliedOnceWhenTheReportsSettle)
     frmMain &w = main();
     facets::highlightControls(w).rctTextColour.setFillColor(fw::Color(0x01FFFFFFu));
     app->StageCode = 0;  // a development build logs every line
-    facets::wordBridge(w).initialisedWordScript
-        = true;  // a rebuild is logged (without Word it builds nothing)
-    facets::installedSoftware(w).wordExists = false;
+    // Word's library is in use, so a rebuild is made, and logged.
+    facets::wordBridge(w).initialisedWordScript = true;
+    facets::installedSoftware(w).wordExists = true;
+    const auto rebuilds = [&] {
+        return log()
+            .lines()
+            .filter(QStringLiteral("frmMain.InitWordAppleScript Applescript"))
+            .size();
+    };
     for (std::uint32_t c = 0x00100000u; c <= 0x00A00000u; c += 0x00100000u) {
         drag(Type::HighlightText, c);
         EXPECT_EQ(textOf(facets::highlightControls(w).lblHighlightExample), c);
         clock().advance(MyNSColorPanelMBS::kSettleMs / 3);
     }
     EXPECT_TRUE(events.empty());
+    EXPECT_EQ(rebuilds(), 0);
     clock().advance(MyNSColorPanelMBS::kSettleMs);
+    EXPECT_EQ(rebuilds(), 1);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].parameters.Value(QStringLiteral("colour_value")).toString(),
         QStringLiteral("#A00000"));

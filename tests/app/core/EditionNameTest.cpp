@@ -75,4 +75,32 @@ TEST_F(EditionNameTest, EveryPlaceShowsTheEditionsName)
     }
 }
 
+// The Swedish-market edition comes as a Swedish and an English program, told apart by the
+// program's title; the code of the running application (which decides, among others, whether
+// the voice pop-up offers to download system voices) follows the edition and that variant.
+TEST_F(EditionNameTest, TheOpeningTakesTheVariantFromTheTitleAndTheApplicationsCode)
+{
+    struct Case
+    {
+        LectavoType edition;
+        const char *title;
+        PomerelType variant;
+        int code;
+    };
+    for (const Case &c : { Case { LectavoType::Main, "Lectavo", PomerelType::Swedish, 0 },
+             Case { LectavoType::SE, "Lectavo SE", PomerelType::Swedish, 1 },
+             Case { LectavoType::Nerida, "Nerida", PomerelType::Swedish, 8 },
+             Case { LectavoType::Pomerel, "Pomerel svenska", PomerelType::Swedish, 2 },
+             Case { LectavoType::Pomerel, "Pomerel Engelska", PomerelType::English, 3 } }) {
+        SCOPED_TRACE(c.title);
+        GlobalMod::state().appTitle = QString::fromLatin1(c.title);
+        GlobalMod::state().currentVantraAppName = -1;
+        start(c.edition);
+        EXPECT_EQ(app->currentPomerelTarget, c.variant);
+        EXPECT_EQ(GlobalMod::state().currentVantraAppName, c.code);
+        app.reset();
+        GlobalMod::resetState();
+    }
+}
+
 }  // namespace

@@ -462,6 +462,11 @@ TEST_F(LaunchSequenceTest, TheStatusMenuFollowsTheEditionTheToolbarAndTheProfile
     // A second call replaces both items.
     app->CreateStatusItem(false);
     EXPECT_EQ(fw::StatusItem::createdCount(), 2);
+    // While prediction is on, its entry is ticked.
+    recorder.predicting = true;
+    app->CreateStatusItem(false);
+    EXPECT_EQ(app->mainStatusItem->Menu()->MenuAt(4).Text(), "Predict");
+    EXPECT_TRUE(app->mainStatusItem->Menu()->MenuAt(4).HasCheckMark());
 
     // The edition without a Dock menu and without scanning in the menu.
     app.reset();

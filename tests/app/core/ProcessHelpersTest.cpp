@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -263,6 +265,38 @@ TEST_F(ProcessHelpersTest, KillByNameLeavesOtherUsersProcessesAlone)
     if (nobodys) {
         EXPECT_FALSE(ended(*nobodys)) << "the superuser's program ended nobody's process";
     }
+    EXPECT_TRUE(log().failures().isEmpty());
+}
+
+TEST_F(ProcessHelpersTest, KillByNameLeavesTheUsersProcessesOnAnotherDisplayAlone)
+{
+    const QString name
+        = QStringLiteral("lectavo-display-dummy-%1").arg(QCoreApplication::applicationPid());
+    const QString dummy = program(name);
+    // This program on one display; the same user's program of that name on another one
+    // belongs to another session.
+    setEnv("DISPLAY", QStringLiteral(":4711"));
+    const std::int64_t mine = start(dummy, { QStringLiteral("60") }, dummy);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4712.0"));
+    QProcess other;
+    other.setProgram(dummy);
+    other.setArguments({ QStringLiteral("60") });
+    other.setProcessEnvironment(env);
+    qint64 elsewhere = 0;
+    ASSERT_TRUE(other.startDetached(&elsewhere));
+    const auto stop = qScopeGuard([&] {
+        ::kill(pid_t(elsewhere), SIGKILL);
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return processtest::executableOf(elsewhere) == dummy;
+    }));
+
+    GlobalMod::KillProcessUsingShell(name);
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        return ended(mine);
+    }));
+    EXPECT_FALSE(ended(elsewhere)) << "another session's process was ended";
     EXPECT_TRUE(log().failures().isEmpty());
 }
 

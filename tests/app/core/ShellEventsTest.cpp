@@ -6,12 +6,16 @@
 #include "mainwindow/SettingsTabsFacet.h"
 #include "platform/framework/Appearance.h"
 #include "platform/framework/SpecialFolder.h"
+#include "platform/macos/AppKitMBS.h"
 #include "platform/macos/Workspace.h"
 #include "prediction/PredictionWindowFacet.h"
 
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -113,8 +117,17 @@ TEST_F(ShellEventsTest, DarkAppearanceRepaintsThePredictionExampleAndRemakesTheL
     ASSERT_TRUE(facets::languages(w).languageButton);
     const std::shared_ptr<MyNSButtonMBS> before = facets::languages(w).languageButton;
     facets::predictionWindow(w).predictionColourChanged = false;
+    // The lists' row colours are the system's of the new appearance.
+    const fw::Color even = fw::Color::RGB(30, 30, 30);
+    const fw::Color odd = fw::Color::RGB(40, 40, 40);
+    macos::setAlternatingColorsProvider([=] {
+        return std::optional<std::vector<fw::Color>>({ even, odd });
+    });
 
     fw::setDarkModeOverride(true);
+    macos::setAlternatingColorsProvider(nullptr);
+    EXPECT_EQ(GlobalMod::state().rowColourEven, even);
+    EXPECT_EQ(GlobalMod::state().rowColourOdd, odd);
     EXPECT_EQ(
         facets::predictControls(w).lblPredictExample.TextColor().value(), fw::Color(0x00AABBCC));
     EXPECT_EQ(

@@ -279,6 +279,12 @@ TEST_F(TextsTranslationTest, TextsThatIdentifyStayDistinctInEveryLanguage)
         { "training sources", { &App::strClipboard }, { "Microsoft Word", "Pages" } },
         { "spelling change button", { &App::strChange, &App::strDelete }, {} },
         { "older-voices buttons", { &GlobalMod::strYes, &GlobalMod::strNo, &App::strNever }, {} },
+        // Spoken in place of the calculator's operator characters: the listener tells the
+        // operators apart by them alone.
+        { "calculator operator words",
+            { &App::strCalcDividedBy, &App::strCalcPlus, &App::strCalcMinus,
+                &App::strCalcMultipliedBy, &App::strCalcDecimalPoint },
+            {} },
     };
     for (const QString &language : fw::interfaceLanguages()) {
         for (const Set &set : sets) {

@@ -107,6 +107,7 @@ TEST_F(LanguagesTest, FlagsAndNamesComeFromTheFirstRowThatAcceptsTheInput)
         { "EN-GB", gb, "English (United Kingdom)" },
         { "engb", gb, "English (United Kingdom)" },
         { "British English", gb, "English (United Kingdom)" },
+        { "AustralianEnglish", "\U0001F1E6\U0001F1FA", "English (Australia)" },
         { "en", us, "English (United States)" },
         { "English", us, "English" },
         { "es-us", mx, "Spanish (American)" },
