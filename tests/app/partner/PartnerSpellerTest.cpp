@@ -274,6 +274,16 @@ TEST_F(PartnerSpellerTest, TheChosenDialectsComeBackAfterARestartAndTheNextAddit
     facets::checkControls(main()).segAddRemoveDialect.PressSegment(1);
     EXPECT_EQ(config().stringArrayForKey(QStringLiteral("GeoLocalizationIdentifiers")),
         QStringList({ "Municipal_1804", "Municipal_5601" }));
+
+    // With the last one gone the services are told to correct no dialect, and the box goes off.
+    for (int left = 2; left > 0; --left) {
+        facets::checkControls(main()).lstDialect.setSelectedRowIndex(0);
+        facets::checkControls(main()).segAddRemoveDialect.PressSegment(1);
+    }
+    EXPECT_EQ(
+        config().stringArrayForKey(QStringLiteral("GeoLocalizationIdentifiers")), QStringList {});
+    EXPECT_FALSE(config().boolForKey(QStringLiteral("DialectSupportEnabled")));
+    EXPECT_FALSE(facets::checkControls(main()).chkCorrectDialect.Value());
 }
 
 TEST_F(PartnerSpellerTest, TheStoredConfigurationFillsTheListAndTheOptionsAsItHoldsThem)

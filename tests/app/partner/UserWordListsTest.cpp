@@ -284,6 +284,22 @@ TEST_F(UserWordListsTest, AWordIsAcceptedWhileAnyActivatedListHoldsIt)
     EXPECT_TRUE(facets::userWordLearning(m).GetAllCheckedUserWords().isEmpty());
 }
 
+// A word in two lists taken out of one: the other list keeps it, and so does the spell checker.
+TEST_F(UserWordListsTest, AWordRemovedFromOneListStaysInTheOtherAndAccepted)
+{
+    frmMain &m = main();
+    const QString upper = listWith(QStringLiteral("Upper"), { "hussvik", "trolvenk" });
+    const QString lower = listWith(QStringLiteral("Lower"), { "hussvik" });
+    choose(upper);
+    ASSERT_EQ(shownWords(), QStringList({ "hussvik", "trolvenk" }));
+    facets::checkControls(m).lstUserWords.setSelectedRowIndex(0);
+    facets::checkControls(m).segAddRemoveUserWords.PressSegment(2);
+    EXPECT_EQ(facets::partnerSpeller(m).GetUserWordListWords(upper), QStringList { "trolvenk" });
+    EXPECT_EQ(facets::partnerSpeller(m).GetUserWordListWords(lower), QStringList { "hussvik" });
+    EXPECT_TRUE(accepted(QStringLiteral("hussvik"))) << "the lower list still holds it";
+    EXPECT_TRUE(facets::userWordLearning(m).DidLearnUserWord(QStringLiteral("hussvik")));
+}
+
 TEST_F(UserWordListsTest, AWordAddedToAnInactiveListIsNotLearned)
 {
     frmMain &m = main();

@@ -6,6 +6,7 @@
 #include "app/prediction/PredictionDictionaryFixture.h"
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
+#include "mainwindow/LanguagesFacet.h"
 #include "mainwindow/LayoutPredict.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "prediction/PredictionDictionariesFacet.h"
@@ -143,6 +144,38 @@ TEST_F(PredictionCommandsTest, RestoredValuesReopenNothingAndReportNothing)
             std::vector<QString>({ QStringLiteral("PredictionDictionaryChanged"),
                 QStringLiteral("LearnAsYouTypeChanged") }));
     }
+}
+
+// Each learning box the user changes reports its new value; a restored value reports nothing
+// (above).
+TEST_F(PredictionCommandsTest, TheLearningBoxesReportTheirNewValue)
+{
+    GlobalMod::state().canUseGA = true;
+    facets::launch(main()).loading = false;
+    facets::languages(main()).switchingLanguageProfiles = false;
+    std::vector<GoogleAnalyticsMod::UsageEvent> events;
+    GoogleAnalyticsMod::setEventPoster([&](const GoogleAnalyticsMod::UsageEvent &e) {
+        events.push_back(e);
+    });
+    const struct
+    {
+        fw::DesktopCheckBox &box;
+        const char *event;
+    } boxes[] = {
+        { facets::predictControls(main()).chkAutoAdd, "LearnAsYouTypeChanged" },
+        { facets::predictControls(main()).chkSpellcheckPredict, "SpellcheckLearntWordsChanged" },
+    };
+    for (const auto &b : boxes) {
+        for (const bool on : { !b.box.Value(), b.box.Value() }) {
+            SCOPED_TRACE(b.event);
+            events.clear();
+            b.box.setValue(on);
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].name, QLatin1String(b.event));
+            EXPECT_EQ(events[0].parameters.Value(QStringLiteral("enabled")).toBool(), on);
+        }
+    }
+    GoogleAnalyticsMod::setEventPoster(nullptr);
 }
 
 struct EditCase

@@ -343,7 +343,9 @@ TEST_F(VoiceWindowsTest, ManageVoicesListsTheEngineVoicesAndRemovesTheChosenOneA
     EXPECT_EQ(w.lstVoices.CellTextAt(1, 0), "Bryn - English");
     EXPECT_EQ(w.lstVoices.CellTextAt(2, 0), "Carys - English");
     EXPECT_FALSE(w.segAddRemoveVoices.SegmentAt(1).Enabled);
+    // One chosen row is enough to remove.
     w.lstVoices.setRowSelectedAt(0, true);
+    EXPECT_TRUE(w.segAddRemoveVoices.SegmentAt(1).Enabled);
     w.lstVoices.setRowSelectedAt(2, true);
     EXPECT_TRUE(w.segAddRemoveVoices.SegmentAt(1).Enabled);
     testsupport::writeScreenshot(w.widget(), QStringLiteral("voices-manage.png"));
