@@ -632,10 +632,7 @@ std::optional<QString> SuggestionCache::nextBeginning(fw::SQLiteDatabase &db, co
 
 void SuggestionCache::prime(fw::SQLiteDatabase &db)
 {
-    if (db.NativeHandle() != handle_)
-        follow(db);
-    catchUp(db);
-    takeWarmed(db);
+    upToDate(db);
     // The first characters, from the index of match texts: the next one after every text that
     // begins with the one before (the greatest character last).
     QString from;
@@ -794,6 +791,14 @@ void SuggestionCache::takeWarmed(fw::SQLiteDatabase &db)
     }
 }
 
+void SuggestionCache::upToDate(fw::SQLiteDatabase &db)
+{
+    if (db.NativeHandle() != handle_)
+        follow(db);
+    catchUp(db);
+    takeWarmed(db);
+}
+
 void SuggestionCache::catchUp(fw::SQLiteDatabase &db)
 {
     sqlite3 *h = db.NativeHandle();
@@ -891,10 +896,7 @@ void SuggestionCache::apply(fw::SQLiteDatabase &db, const std::map<std::int64_t,
 std::optional<std::vector<QString>> SuggestionCache::words(
     fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical)
 {
-    if (db.NativeHandle() != handle_)
-        follow(db);
-    catchUp(db);
-    takeWarmed(db);
+    upToDate(db);
     std::vector<QString> beginnings { patterns.main.chopped(1) };
     for (const QString &p : patterns.alternatives)
         beginnings.push_back(p.chopped(1));
@@ -994,10 +996,7 @@ bool SuggestionCache::holdsEveryRow(fw::SQLiteDatabase &db)
 std::optional<std::vector<QString>> SuggestionCache::wildcardWords(
     fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical)
 {
-    if (db.NativeHandle() != handle_)
-        follow(db);
-    catchUp(db);
-    takeWarmed(db);
+    upToDate(db);
     if (buckets_.empty() || !holdsEveryRow(db))
         return std::nullopt;
     std::vector<QString> all { folded(patterns.main) };

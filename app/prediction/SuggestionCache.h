@@ -189,6 +189,9 @@ private:
     // Whether the rows held are every row of the table (each first character's held whole).
     bool holdsEveryRow(fw::SQLiteDatabase &db);
     void catchUp(fw::SQLiteDatabase &db);
+    // Follows db's connection, catches up with what it wrote and takes over what the warm-up
+    // has read: before every look-up of the rows held.
+    void upToDate(fw::SQLiteDatabase &db);
     // Brings the rows held up to date with the rows named (true: inserted).
     void apply(fw::SQLiteDatabase &db, const std::map<std::int64_t, bool> &rows);
     Bucket &bucket(fw::SQLiteDatabase &db, char16_t key);
