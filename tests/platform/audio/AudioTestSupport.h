@@ -14,8 +14,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -92,12 +95,14 @@ public:
             why_ = QStringLiteral("pulseaudio did not start");
             return;
         }
-        for (int i = 0; i < 500 && !QFileInfo::exists(socket_); ++i) {
+        // The socket's file is there once it is bound, a moment before the server listens on
+        // it (a connection then is refused): it is ready when it takes one.
+        for (int i = 0; i < 1000 && !answers(socket_); ++i) {
             if (process_.state() != QProcess::Running)
                 break;
             QThread::msleep(10);
         }
-        if (!QFileInfo::exists(socket_)) {
+        if (!answers(socket_)) {
             why_ = QStringLiteral("pulseaudio did not open its socket: ")
                 + QString::fromUtf8(process_.readAll());
             return;
@@ -128,6 +133,24 @@ public:
     const QString &why() const { return why_; }
 
 private:
+    // Whether a connection to the Unix socket at path is taken.
+    static bool answers(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address {};
+        if (name.size() >= qsizetype(sizeof(address.sun_path)))
+            return false;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        const bool taken
+            = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+        ::close(fd);
+        return taken;
+    }
+
     QProcess process_;
     QString socket_;
     QString why_;
