@@ -258,7 +258,4 @@ void PredictionDictionariesFacet::connectPredictionDictionaryControls()
     tmrCommitLearning.Action = [this] {
         CommitLearnedPrediction();
     };
-    tmrReleaseMappedPages.Action = [this] {
-        ReleaseMappedPages();
-    };
 }

@@ -174,8 +174,7 @@ void readRowsFrom(const std::shared_ptr<fw::SQLiteDatabase> &db, const QString &
                 if (!next || next->isEmpty())
                     return;
                 const QChar first = next->at(0);
-                // Neither a wildcard nor half a character names rows of a beginning of its own.
-                if (!first.isSurrogate() && first != u'%' && first != u'_')
+                if (prediction::SuggestionCache::beginsRowsOfItsOwn(first))
                     prediction::MatchingWords(
                         *open, prediction::Patterns { QString(first) + u'%', {} }, false);
                 // After every text that begins with it (the greatest character last).
@@ -797,27 +796,6 @@ void PredictionDictionariesFacet::PredictionWordLearned()
         tmrCommitLearning.setRunMode(fw::Timer::RunModes::Off);
         tmrCommitLearning.setRunMode(fw::Timer::RunModes::Single);
     });
-}
-
-void PredictionDictionariesFacet::DictionariesUsed()
-{
-    tmrReleaseMappedPages.setRunMode(fw::Timer::RunModes::Off);
-    tmrReleaseMappedPages.setRunMode(fw::Timer::RunModes::Single);
-}
-
-void PredictionDictionariesFacet::ReleaseMappedPages()
-{
-    tmrReleaseMappedPages.setRunMode(fw::Timer::RunModes::Off);
-    for (const std::shared_ptr<fw::SQLiteDatabase> &db : { predictDBSubject, predictDBBase }) {
-        if (!db || !db->IsConnected())
-            continue;
-        try {
-            prediction::ReleaseMappedPages(*db);
-        } catch (const fw::Error &e) {
-            GlobalMod::DebugPrint(QStringLiteral("frmMain.ReleaseMappedPages DB Error (1): ")
-                + quoted(db->DatabaseFile()) + QStringLiteral(": ") + e.message());
-        }
-    }
 }
 
 void PredictionDictionariesFacet::CommitLearnedPrediction()

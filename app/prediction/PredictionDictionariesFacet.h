@@ -73,17 +73,6 @@ public:
     int reloadingPrediction = 0;
     // Commits what was learned once learning has been quiet for a while.
     fw::Timer tmrCommitLearning { kLearningIdleCommitMs };
-    // The quiet time after the last suggestion or next word looked up before the pages the
-    // dictionaries' mappings read are let go (each common word's next words read thousands
-    // of pages all over the file, which stayed resident: 30 MB of English after a paragraph).
-    static constexpr std::int64_t kMappedPagesIdleMs = 10000;
-    fw::Timer tmrReleaseMappedPages { kMappedPagesIdleMs };
-    // A suggestion or next-word look-up ran: the mapped pages are let go after the next
-    // quiet time.
-    void DictionariesUsed();
-    // Lets go of the open dictionaries' mapped pages (prediction::ReleaseMappedPages). Never
-    // raises.
-    void ReleaseMappedPages();
 
     // Makes a new, empty prediction dictionary at file (its three tables and five indexes;
     // the pairs compare letter case exactly under the "de" profile). An existing file is left

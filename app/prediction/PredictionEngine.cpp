@@ -165,20 +165,6 @@ bool WarmSuggestions(fw::SQLiteDatabase &db)
     return SuggestionCache::of(db).warm(db);
 }
 
-void ReleaseMappedPages(fw::SQLiteDatabase &db)
-{
-    qint64 mapped = 0;
-    db.SelectEach(QStringLiteral("PRAGMA mmap_size"), {}, [&](sqlite3_stmt *row) {
-        mapped = fw::SQLiteDatabase::IntegerColumn(row, 0);
-        return false;
-    });
-    if (mapped <= 0)
-        return;
-    // A smaller limit unmaps the file; the limit restored maps it again at the next read.
-    db.ExecuteSQL(QStringLiteral("PRAGMA mmap_size = 0"));
-    db.ExecuteSQL(QStringLiteral("PRAGMA mmap_size = %1").arg(mapped));
-}
-
 void AppendSuggestions(std::vector<QString> &target, const std::vector<QString> &rows,
     CaseType caseType, const std::vector<QString> *ignored)
 {

@@ -73,11 +73,6 @@ void PrimeSuggestions(fw::SQLiteDatabase &db);
 // The same read on a thread of its own (SuggestionCache::warm), so that db's thread never
 // waits for it; false, with nothing started, where it cannot be (PrimeSuggestions then).
 bool WarmSuggestions(fw::SQLiteDatabase &db);
-// Lets go of the pages of db's file read through its mapping (where one was set on it): they
-// stay in the system's file cache, and the next look-up maps what it reads again. Nothing for
-// a connection that reads without a mapping, as the dictionaries are opened. Raises fw::Error
-// when the connection fails.
-void ReleaseMappedPages(fw::SQLiteDatabase &db);
 
 // Appends rows to target re-cased to caseType, leaving out a row equal (ignoring case) to an
 // entry of ignored when ignored is given.

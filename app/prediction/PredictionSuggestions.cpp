@@ -27,7 +27,6 @@ bool PredictionFacet::dictionariesOpen(const char *tag, bool &includeBasic)
         missing = QStringLiteral("The basic prediction dictionary is not open");
     if (missing.isEmpty()) {
         missingDictionaryLogged = false;
-        links.predictionDictionaries.DictionariesUsed();
         return true;
     }
     if (!missingDictionaryLogged) {
@@ -36,10 +35,7 @@ bool PredictionFacet::dictionariesOpen(const char *tag, bool &includeBasic)
         missingDictionaryLogged = true;
     }
     includeBasic = false;
-    if (!open(links.predictionDictionaries.predictDBSubject))
-        return false;
-    links.predictionDictionaries.DictionariesUsed();
-    return true;
+    return open(links.predictionDictionaries.predictDBSubject);
 }
 
 void PredictionFacet::RefreshPredictWindow(const QString &word)

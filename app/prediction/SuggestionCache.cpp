@@ -616,36 +616,43 @@ QString SuggestionCache::pastBeginning(QChar first)
     return QString(QChar(asciiLower(first.unicode()))) + QString::fromUcs4(U"\U0010FFFF", 1);
 }
 
-std::optional<QString> SuggestionCache::nextBeginning(fw::SQLiteDatabase &db, const QString &from)
+bool SuggestionCache::beginsRowsOfItsOwn(QChar first)
 {
-    std::optional<QString> next;
-    db.SelectEach(QStringLiteral("SELECT matchText FROM tbl_Prediction WHERE matchText > ? "
-                                 "ORDER BY matchText LIMIT 1"),
-        { from }, [&](sqlite3_stmt *row) {
-            next = fw::SQLiteDatabase::TextColumn(row, 0);
-            return false;
-        });
-    if (!next || next->isEmpty())
-        return std::nullopt;
-    return next;
+    // Neither a wildcard nor half a character names rows of a beginning of its own.
+    return !first.isSurrogate() && first != u'%' && first != u'_';
+}
+
+void SuggestionCache::eachBeginning(
+    fw::SQLiteDatabase &db, const std::function<bool(const QString &first)> &each)
+{
+    // From the index of match texts: the next one after every text that begins with the one
+    // before (the greatest character last).
+    QString from;
+    for (;;) {
+        std::optional<QString> next;
+        db.SelectEach(QStringLiteral("SELECT matchText FROM tbl_Prediction WHERE matchText > ? "
+                                     "ORDER BY matchText LIMIT 1"),
+            { from }, [&](sqlite3_stmt *row) {
+                next = fw::SQLiteDatabase::TextColumn(row, 0);
+                return false;
+            });
+        if (!next || next->isEmpty() || !each(*next))
+            return;
+        const QString after = pastBeginning(next->at(0));
+        if (after <= from)
+            return;
+        from = after;
+    }
 }
 
 void SuggestionCache::prime(fw::SQLiteDatabase &db)
 {
     upToDate(db);
-    // The first characters, from the index of match texts: the next one after every text that
-    // begins with the one before (the greatest character last).
-    QString from;
-    while (const std::optional<QString> next = nextBeginning(db, from)) {
-        const QChar first = next->at(0);
-        // Neither a wildcard nor half a character names rows of a beginning of its own.
-        if (!first.isSurrogate() && first != u'%' && first != u'_')
-            bucket(db, keyOf(*next));
-        const QString after = pastBeginning(first);
-        if (after <= from)
-            return;
-        from = after;
-    }
+    eachBeginning(db, [&](const QString &first) {
+        if (beginsRowsOfItsOwn(first.at(0)))
+            bucket(db, keyOf(first));
+        return true;
+    });
 }
 
 bool SuggestionCache::warm(fw::SQLiteDatabase &db)
@@ -687,32 +694,24 @@ void SuggestionCache::warmUp(Warming &w, const QString &file)
             std::lock_guard lock(w.mutex);
             w.reader = db.NativeHandle();
         }
-        QString from;
-        while (!w.stop) {
-            const std::optional<QString> next = nextBeginning(db, from);
-            if (!next)
-                break;
-            const QChar first = next->at(0);
-            if (!first.isSurrogate() && first != u'%' && first != u'_') {
-                const char16_t key = keyOf(*next);
-                bool mine = false;
-                {
-                    std::lock_guard lock(w.mutex);
-                    mine = w.claimed.insert(key).second;
-                }
-                if (mine) {
-                    std::optional<Bucket> b = readBucket(db, key, &w.stop);
-                    if (!b)
-                        break;
-                    std::lock_guard lock(w.mutex);
-                    w.read.emplace_back(key, std::move(*b));
-                }
+        eachBeginning(db, [&](const QString &first) {
+            if (w.stop)
+                return false;
+            if (!beginsRowsOfItsOwn(first.at(0)))
+                return true;
+            const char16_t key = keyOf(first);
+            {
+                std::lock_guard lock(w.mutex);
+                if (!w.claimed.insert(key).second)
+                    return true;
             }
-            const QString after = pastBeginning(first);
-            if (after <= from)
-                break;
-            from = after;
-        }
+            std::optional<Bucket> b = readBucket(db, key, &w.stop);
+            if (!b)
+                return false;
+            std::lock_guard lock(w.mutex);
+            w.read.emplace_back(key, std::move(*b));
+            return true;
+        });
     } catch (const fw::Error &e) {
         // Stopped (the statement interrupted), or the file cannot be read here: what is not
         // read is read when it is typed, which reports what fails.
@@ -975,20 +974,11 @@ bool SuggestionCache::holdsEveryRow(fw::SQLiteDatabase &db)
     // Every first character of the table, from the index of match texts, must be held whole;
     // rows that begin with a wildcard or half a character are held under none.
     bool every = true;
-    QString from;
-    while (every) {
-        const std::optional<QString> next = nextBeginning(db, from);
-        if (!next)
-            break;
-        const QChar first = next->at(0);
-        const auto held = buckets_.find(keyOf(*next));
-        every = !first.isSurrogate() && first != u'%' && first != u'_' && held != buckets_.end()
-            && held->second.whole;
-        const QString after = pastBeginning(first);
-        if (after <= from)
-            break;
-        from = after;
-    }
+    eachBeginning(db, [&](const QString &first) {
+        const auto held = buckets_.find(keyOf(first));
+        every = beginsRowsOfItsOwn(first.at(0)) && held != buckets_.end() && held->second.whole;
+        return every;
+    });
     everyRowHeld_ = every;
     return every;
 }

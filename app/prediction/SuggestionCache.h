@@ -72,6 +72,9 @@ public:
     // The least text that comes after every match text beginning with first in the order of
     // the match texts' index, for the walk from one first character to the next.
     static QString pastBeginning(QChar first);
+    // Whether the rows whose match text begins with first are held under a character of their
+    // own: not for a wildcard or half a character.
+    static bool beginsRowsOfItsOwn(QChar first);
     // Whether the warm-up's thread is still reading.
     bool warmingUp() const;
     // Called on the warm-up's thread as it reads the first row of a character (its read of the
@@ -198,9 +201,10 @@ private:
     // The rows of key's first character, read from db; nothing once stop is set.
     static std::optional<Bucket> readBucket(
         fw::SQLiteDatabase &db, char16_t key, const std::atomic<bool> *stop);
-    // The first character of the match texts after from (the greatest character last), or
-    // nothing after the last.
-    static std::optional<QString> nextBeginning(fw::SQLiteDatabase &db, const QString &from);
+    // Calls each with the first match text of every first character in the order of the match
+    // texts' index, until it returns false.
+    static void eachBeginning(
+        fw::SQLiteDatabase &db, const std::function<bool(const QString &first)> &each);
     static void warmUp(Warming &w, const QString &file);
     // Takes over the rows the warm-up has read of characters not held yet.
     void takeWarmed(fw::SQLiteDatabase &db);

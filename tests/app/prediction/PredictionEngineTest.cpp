@@ -852,53 +852,30 @@ TEST_F(PredictionEngineTest, KeptStatementsSeeWhatTheTransactionWrote)
     EXPECT_EQ(suggest(db.get(), nullptr, "ho"), texts({ "house" }));
 }
 
-TEST_F(PredictionEngineTest, APrimedDictionaryKeepsNoMappedPagesAndPagesLetGoAreMappedAgain)
+TEST_F(PredictionEngineTest, APrimedDictionaryKeepsNoPagesOfItsFileResident)
 {
     // Thousands of pairs, a few pages' worth, of what is committed.
-    const auto made = [&](const char *name) {
-        auto db = dictionary(name, {});
-        db->ExecuteSQL(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
-            "INSERT INTO tbl_Prediction (text, matchText, pronounce, score) "
-            "SELECT 'w' || i, 'w' || i, '', i % 17 FROM n"));
-        db->ExecuteSQL(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 23999) "
-            "INSERT INTO tbl_NextWord SELECT 'w' || (i / 8), 'w' || ((i / 8 * 7 + i % 8 + 1) "
-            "% 3000), i % 8 + 1 FROM n"));
-        db->CommitTransaction();
-        db->BeginTransaction();
-        return db;
-    };
-    auto db = made("Mapped");
-    const QString file = db->DatabaseFile().NativePath();
+    auto db = dictionary("Words", {});
+    db->ExecuteSQL(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+        "INSERT INTO tbl_Prediction (text, matchText, pronounce, score) "
+        "SELECT 'w' || i, 'w' || i, '', i % 17 FROM n"));
+    db->ExecuteSQL(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 23999) "
+        "INSERT INTO tbl_NextWord SELECT 'w' || (i / 8), 'w' || ((i / 8 * 7 + i % 8 + 1) "
+        "% 3000), i % 8 + 1 FROM n"));
+    db->CommitTransaction();
+    db->BeginTransaction();
     PrimeSuggestions(*db);
-    const auto lookUps = [&] {
-        std::vector<QString> out;
-        for (const char *w : { "w1", "w500", "w2999" }) {
-            for (const QString &next : NextWords(*db, QString::fromLatin1(w)))
-                out.push_back(next);
-        }
-        count(*db, "tbl_NextWord");
-        return out;
-    };
     // The primed dictionary reads into its connection's own cache: no page of the file stays
     // resident in the process.
-    const std::vector<QString> before = lookUps();
-    ASSERT_EQ(before.size(), 24U);
-    EXPECT_EQ(residentKbOf(file), 0) << "the primed dictionary is read through a mapping";
-    // A mapping set on the connection is let go, and mapped again at the next look-up.
-    db->ExecuteSQL(QStringLiteral("PRAGMA mmap_size = 268435456"));
-    EXPECT_EQ(lookUps(), before);
-    ASSERT_GT(residentKbOf(file), 0) << "the dictionary is not read through a mapping";
-    ReleaseMappedPages(*db);
-    EXPECT_EQ(residentKbOf(file), 0);
-    EXPECT_EQ(lookUps(), before);
-    EXPECT_GT(residentKbOf(file), 0) << "the file was not mapped again";
-    // A connection that reads without a mapping keeps reading so.
-    auto plain = made("Plain");
-    ReleaseMappedPages(*plain);
-    EXPECT_EQ(NextWords(*plain, QStringLiteral("w1")), NextWords(*db, QStringLiteral("w1")));
-    EXPECT_EQ(residentKbOf(plain->DatabaseFile().NativePath()), 0);
+    std::size_t found = 0;
+    for (const char *w : { "w1", "w500", "w2999" })
+        found += NextWords(*db, QString::fromLatin1(w)).size();
+    count(*db, "tbl_NextWord");
+    EXPECT_EQ(found, 24U);
+    EXPECT_EQ(residentKbOf(db->DatabaseFile().NativePath()), 0)
+        << "the primed dictionary is read through a mapping";
 }
 
 TEST_F(PredictionEngineTest, NextWordsComeBestFirstThenAlphabetically)

@@ -195,8 +195,8 @@ TEST_F(PredictionPrimingTest, TheDictionariesKeepNoPagesOfTheirFilesResidentBefo
     const std::vector<QString> next
         = prediction::NextWords(*d.predictDBSubject, QStringLiteral("cat"));
     EXPECT_EQ(predicttest::residentKbOf(file), 0);
-    // The quiet time's letting go of mapped pages changes nothing of the answers.
-    clock().advance(PredictionDictionariesFacet::kMappedPagesIdleMs);
+    // Nor after a quiet time.
+    clock().advance(10000);
     facets::prediction(main()).RefreshPredictWindow(QStringLiteral("c"));
     EXPECT_EQ(suggestions(), QStringList({ "cat", "cow" }));
     EXPECT_EQ(prediction::NextWords(*d.predictDBSubject, QStringLiteral("cat")), next);
