@@ -152,7 +152,7 @@ OfficeThread::Outcome OfficeThread::call(
         const std::shared_ptr<Ticket> ahead = state_->current != ticket ? state_->current : nullptr;
         if (ahead)
             slice = std::min(slice, state_->runningUntil + std::chrono::milliseconds(1));
-        done = state_->changed.wait_until(lock, slice, [&] {
+        state_->changed.wait_until(lock, slice, [&] {
             return ticket->done || (state_->current != ahead && state_->current != ticket);
         });
         done = ticket->done;

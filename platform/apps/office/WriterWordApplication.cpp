@@ -372,6 +372,17 @@ struct WriterWordApplication::Impl
     // Whether the greying is the last step of Writer's undo list (or of its redo list).
     bool focusStepOnTop(bool redo) const;
     void setWhole(const char *property, sal_Int32 value);
+    // Runs write with Writer's undo list locked: what it changes is no step of the list.
+    template <typename Write> void outsideUndo(Write &&write)
+    {
+        if (undo.is())
+            undo->lock();
+        const auto unlocked = qScopeGuard([this] {
+            if (undo.is())
+                undo->unlock();
+        });
+        write();
+    }
     Reference<css::text::XTextCursor> cursorAt(qsizetype start, qsizetype end);
     void moveSelected(docapps::Span to, bool nearby);
     CharFormat charFormatOf(const Sequence<Any> &values, RawFormat &raw) const;
@@ -1533,35 +1544,23 @@ void WriterWordApplication::Impl::giveWholeColoursBack(QHash<QString, QVariant> 
     if (how == focusStep && focusStepOnTop(false)) {
         // The reading's marks since (in the part: it reads no farther) are grey again first:
         // undoing the greying gives back only what it changed.
-        {
-            undo->lock();
-            const auto unlocked = qScopeGuard([this] {
-                undo->unlock();
-            });
+        outsideUndo([this] {
             Reference<css::beans::XPropertySet>(cursorAt(0, writerLength()), UNO_QUERY_THROW)
                 ->setPropertyValue(OUString("CharColor"),
                     Any(writtenColour(docapps::colourIndex(QStringLiteral("gray25")))));
-        }
+        });
         undo->undo();
         undo->clearRedo();
     } else {
         // Changed since it was greyed (or greyed whole): black, as in Word.
-        if (undo.is())
-            undo->lock();
-        const auto unlocked = qScopeGuard([this] {
-            if (undo.is())
-                undo->unlock();
+        outsideUndo([this] {
+            setWhole("CharColor", writtenColour(Rgb {}));
         });
-        setWhole("CharColor", writtenColour(Rgb {}));
     }
     if (focusClearsHighlight) {
-        if (undo.is())
-            undo->lock();
-        const auto unlocked = qScopeGuard([this] {
-            if (undo.is())
-                undo->unlock();
+        outsideUndo([this] {
+            setWhole("CharHighlight", automatic);
         });
-        setWhole("CharHighlight", automatic);
     }
     if (modifiable.is() && !wasModified)
         modifiable->setModified(false);
