@@ -3,12 +3,20 @@
 #include "platform/macos/SoundKey.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <sstream>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <type_traits>
+#include <unistd.h>
 
 namespace macos {
 
@@ -247,16 +255,17 @@ std::string unpackedPrefix(std::uint64_t packed)
 }
 
 // The numbers keyed by hash h, of the sorted pairs.
+template <typename Pairs>
 std::pair<const std::pair<std::uint32_t, std::uint32_t> *,
     const std::pair<std::uint32_t, std::uint32_t> *>
-keyedBy(const std::vector<std::pair<std::uint32_t, std::uint32_t>> &pairs, std::uint32_t h)
+keyedBy(const Pairs &pairs, std::uint32_t h)
 {
-    const auto from
+    const std::pair<std::uint32_t, std::uint32_t> *from
         = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(h, std::uint32_t(0)));
     auto to = from;
     while (to != pairs.end() && to->first == h)
         ++to;
-    return { pairs.data() + (from - pairs.begin()), pairs.data() + (to - pairs.begin()) };
+    return { from, to };
 }
 
 // Sorts pairs made in ascending order of their second numbers by their hashes, keeping that
@@ -319,7 +328,338 @@ double spellingDistance(const std::u32string &a, const std::u32string &b)
     return previous[m];
 }
 
+// The index file: this header, then the arrays as the index holds them (words, deletion
+// buckets, deletions, group starts, group words, the three keyed arrays), then the character
+// block and the voice's name. Numbers are little-endian; every array starts at a multiple of
+// four bytes.
+constexpr char fileMagic[8] = { 'L', 'V', 'G', 'U', 'E', 'S', 'S', '\n' };
+// Raised whenever the layout changes, or what a key or a hash is: an older file is then made
+// again at run time rather than read wrongly.
+constexpr std::uint32_t fileVersion = 1;
+constexpr std::uint32_t latin1Flag = 1;
+
+struct FileHeader
+{
+    char magic[8];
+    std::uint32_t version;
+    std::uint32_t flags;  // latin1Flag: the dictionary was read as Latin-1
+    std::uint64_t frequencySize;
+    std::uint64_t frequencyHash;
+    std::uint64_t dictionarySize;
+    std::uint64_t dictionaryHash;
+    std::uint64_t bodyHash;  // contentHash of everything after the header
+    std::uint32_t groupBits;
+    std::uint32_t voiceBytes;
+    std::uint32_t charBytes;
+    std::uint32_t words;
+    std::uint32_t deletionBuckets;
+    std::uint32_t deletions;
+    std::uint32_t groupStarts;
+    std::uint32_t groupWords;
+    std::uint32_t byPhonemes;
+    std::uint32_t bySoundKey;
+    std::uint32_t byConsonants;
+    std::uint32_t unused;
+};
+static_assert(sizeof(FileHeader) == 104 && alignof(FileHeader) == 8);
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the index file is little-endian");
+
+// The bytes of a file mapped read-only for a moment; empty when it cannot be read.
+class MappedBytes
+{
+public:
+    explicit MappedBytes(const std::string &path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st
+        { };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void *at = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+            if (at != MAP_FAILED) {
+                data_ = at;
+                size_ = std::size_t(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedBytes()
+    {
+        if (data_)
+            ::munmap(data_, size_);
+    }
+    MappedBytes(const MappedBytes &) = delete;
+    MappedBytes &operator=(const MappedBytes &) = delete;
+    const void *data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    void *data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 }  // namespace
+
+std::uint64_t GuessIndex::contentHash(const void *bytes, std::size_t size)
+{
+    // Eight bytes a step, each mixed by a multiplication and a rotation (some 5 GB a second):
+    // it tells a changed file, it proves nothing against one made to look the same.
+    const auto *p = static_cast<const unsigned char *>(bytes);
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ size;
+    const auto mix = [&](std::uint64_t w) {
+        h ^= w * 0xFF51AFD7ED558CCDULL;
+        h = ((h << 29) | (h >> 35)) * 0xC4CEB9FE1A85EC53ULL;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        mix(w);
+    }
+    if (i < size) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p + i, size - i);
+        mix(w);
+    }
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    return h;
+}
+
+GuessIndex::Source GuessIndex::sourceOf(
+    const std::string &frequencyFile, const std::string &dictionaryFile, bool latin1)
+{
+    Source source;
+    source.latin1 = latin1;
+    if (const MappedBytes f(frequencyFile); f.data()) {
+        source.frequencySize = f.size();
+        source.frequencyHash = contentHash(f.data(), f.size());
+    }
+    if (const MappedBytes d(dictionaryFile); d.data()) {
+        source.dictionarySize = d.size();
+        source.dictionaryHash = contentHash(d.data(), d.size());
+    }
+    return source;
+}
+
+GuessIndex::~GuessIndex()
+{
+    if (mapping_)
+        ::munmap(mapping_, mappingSize_);
+}
+
+void GuessIndex::release() const
+{
+    if (mapping_)
+        ::madvise(mapping_, mappingSize_, MADV_DONTNEED);
+}
+
+bool GuessIndex::write(const std::string &path, const Source &source, std::string &why) const
+{
+    const auto count32 = [](std::size_t n) {
+        return std::uint32_t(n);
+    };
+    FileHeader header {};
+    std::memcpy(header.magic, fileMagic, sizeof fileMagic);
+    header.version = fileVersion;
+    header.flags = source.latin1 ? latin1Flag : 0;
+    header.frequencySize = source.frequencySize;
+    header.frequencyHash = source.frequencyHash;
+    header.dictionarySize = source.dictionarySize;
+    header.dictionaryHash = source.dictionaryHash;
+    header.groupBits = groupBits_;
+    header.voiceBytes = count32(voice_.size());
+    header.charBytes = count32(chars_.size());
+    header.words = count32(words_.size());
+    header.deletionBuckets = count32(deletionBuckets_.size());
+    header.deletions = count32(deletions_.size());
+    header.groupStarts = count32(groupStarts_.size());
+    header.groupWords = count32(groupWords_.size());
+    header.byPhonemes = count32(byPhonemes_.size());
+    header.bySoundKey = count32(bySoundKey_.size());
+    header.byConsonants = count32(byConsonants_.size());
+    std::string body;
+    const auto put = [&](const auto &array) {
+        body.append(reinterpret_cast<const char *>(array.data()), array.size() * sizeof(array[0]));
+    };
+    put(words_);
+    put(deletionBuckets_);
+    put(deletions_);
+    put(groupStarts_);
+    put(groupWords_);
+    put(byPhonemes_);
+    put(bySoundKey_);
+    put(byConsonants_);
+    put(chars_);
+    body += voice_;
+    header.bodyHash = contentHash(body.data(), body.size());
+
+    const std::string part = path + ".part";
+    std::FILE *out = std::fopen(part.c_str(), "wb");
+    if (!out) {
+        why = part + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(&header, sizeof header, 1, out) == 1
+        && std::fwrite(body.data(), 1, body.size(), out) == body.size();
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed || std::rename(part.c_str(), path.c_str()) != 0) {
+        why = path + ": " + std::strerror(errno);
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const GuessIndex> GuessIndex::map(
+    const std::string &path, const Source &source, std::string &why)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ENOENT ? "there is none" : std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st
+    { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "it is no file";
+        ::close(fd);
+        return nullptr;
+    }
+    const auto fileSize = std::uint64_t(st.st_size);
+    if (fileSize < sizeof(FileHeader)) {
+        why = "it is shorter than its header";
+        ::close(fd);
+        return nullptr;
+    }
+    void *at = ::mmap(nullptr, std::size_t(fileSize), PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (at == MAP_FAILED) {
+        why = std::string("it cannot be mapped: ") + std::strerror(errno);
+        return nullptr;
+    }
+    auto index = std::make_shared<GuessIndex>();
+    index->mapping_ = at;
+    index->mappingSize_ = std::size_t(fileSize);
+    if (!index->adopt(source, why))
+        return nullptr;
+    // Checking read every page: none stays until a look-up wants it.
+    index->release();
+    return index;
+}
+
+bool GuessIndex::adopt(const Source &source, std::string &why)
+{
+    const auto *bytes = static_cast<const char *>(mapping_);
+    FileHeader header;
+    std::memcpy(&header, bytes, sizeof header);
+    if (std::memcmp(header.magic, fileMagic, sizeof fileMagic) != 0) {
+        why = "it is no guess index";
+        return false;
+    }
+    if (header.version != fileVersion) {
+        why = "its format is version " + std::to_string(header.version) + ", not "
+            + std::to_string(fileVersion);
+        return false;
+    }
+    const Source made { header.frequencySize, header.frequencyHash, header.dictionarySize,
+        header.dictionaryHash, (header.flags & latin1Flag) != 0 };
+    if (made.frequencySize != source.frequencySize || made.frequencyHash != source.frequencyHash) {
+        why = "it was made from another frequency list";
+        return false;
+    }
+    if (made.dictionarySize != source.dictionarySize
+        || made.dictionaryHash != source.dictionaryHash) {
+        why = "it was made from another dictionary";
+        return false;
+    }
+    if (made.latin1 != source.latin1) {
+        why = "it was made for another encoding of the dictionary";
+        return false;
+    }
+    const std::uint64_t expected = sizeof(FileHeader) + std::uint64_t(header.words) * sizeof(Word)
+        + (std::uint64_t(header.deletionBuckets) + header.deletions + header.groupStarts
+              + header.groupWords)
+            * sizeof(std::uint32_t)
+        + (std::uint64_t(header.byPhonemes) + header.bySoundKey + header.byConsonants)
+            * sizeof(Keyed)
+        + header.charBytes + header.voiceBytes;
+    if (expected != mappingSize_) {
+        why = "it is " + std::to_string(mappingSize_) + " bytes where its sizes make "
+            + std::to_string(expected);
+        return false;
+    }
+    const char *body = bytes + sizeof(FileHeader);
+    if (contentHash(body, mappingSize_ - sizeof(FileHeader)) != header.bodyHash) {
+        why = "its contents are damaged";
+        return false;
+    }
+
+    const char *next = body;
+    const auto take = [&](auto &view, std::uint32_t n) {
+        using T = std::remove_cv_t<std::remove_reference_t<decltype(view[0])>>;
+        view = View<T>(reinterpret_cast<const T *>(next), n);
+        next += std::size_t(n) * sizeof(T);
+    };
+    take(words_, header.words);
+    take(deletionBuckets_, header.deletionBuckets);
+    take(deletions_, header.deletions);
+    take(groupStarts_, header.groupStarts);
+    take(groupWords_, header.groupWords);
+    take(byPhonemes_, header.byPhonemes);
+    take(bySoundKey_, header.bySoundKey);
+    take(byConsonants_, header.byConsonants);
+    take(chars_, header.charBytes);
+    voice_.assign(next, header.voiceBytes);
+    groupBits_ = header.groupBits;
+
+    // Every number a look-up follows stays inside its array.
+    const auto outside = [&](const char *what) {
+        why = std::string("its ") + what + " point outside their arrays";
+        return false;
+    };
+    if (words_.size() == 0 || groupStarts_.size() == 0)
+        return outside("sizes");
+    if (groupBits_ < 1 || groupBits_ > 31
+        || deletionBuckets_.size() != (std::size_t(1) << groupBits_) + 1)
+        return outside("deletion buckets");
+    for (std::size_t b = 0; b + 1 < deletionBuckets_.size(); ++b) {
+        if (deletionBuckets_[b] > deletionBuckets_[b + 1])
+            return outside("deletion buckets");
+    }
+    if (deletionBuckets_[deletionBuckets_.size() - 1] > deletions_.size())
+        return outside("deletion buckets");
+    const std::uint32_t groupMask = (std::uint32_t(1) << groupBits_) - 1;
+    const std::size_t groups = groupStarts_.size() - 1;
+    for (const std::uint32_t d : deletions_) {
+        if ((d & groupMask) >= groups)
+            return outside("deletions");
+    }
+    for (std::size_t g = 0; g < groups; ++g) {
+        if (groupStarts_[g] > groupStarts_[g + 1])
+            return outside("group starts");
+    }
+    if (groupStarts_[groups] > groupWords_.size())
+        return outside("group starts");
+    for (const std::uint32_t id : groupWords_) {
+        if (id >= words_.size())
+            return outside("group words");
+    }
+    for (const Word &word : words_) {
+        if (std::uint64_t(word.at) + word.textLength + word.phonemesLength > chars_.size())
+            return outside("words");
+    }
+    for (const View<Keyed> *keyed : { &byPhonemes_, &bySoundKey_, &byConsonants_ }) {
+        for (std::size_t i = 0; i < keyed->size(); ++i) {
+            // Sorted, too: a look-up's binary search would otherwise miss words.
+            if ((*keyed)[i].second >= words_.size() || (i > 0 && (*keyed)[i] < (*keyed)[i - 1]))
+                return outside("keyed words");
+        }
+    }
+    return true;
+}
 
 double spellingDistance(const std::string &typed, const std::string &word)
 {
@@ -338,12 +678,27 @@ std::string GuessIndex::plainPhonemes(const std::string &phonemes)
 
 std::size_t GuessIndex::bytes() const
 {
-    return sizeof(*this) + voice_.capacity() + chars_.capacity() + words_.capacity() * sizeof(Word)
-        + (byPhonemes_.capacity() + bySoundKey_.capacity() + byConsonants_.capacity())
+    return sizeof(*this) + voice_.capacity() + charsMade_.capacity()
+        + wordsMade_.capacity() * sizeof(Word)
+        + (byPhonemesMade_.capacity() + bySoundKeyMade_.capacity() + byConsonantsMade_.capacity())
         * sizeof(Keyed)
-        + (deletionBuckets_.capacity() + deletions_.capacity() + groupStarts_.capacity()
-              + groupWords_.capacity())
-        * sizeof(std::uint32_t);
+        + (deletionBucketsMade_.capacity() + deletionsMade_.capacity() + groupStartsMade_.capacity()
+              + groupWordsMade_.capacity())
+        * sizeof(std::uint32_t)
+        + mappingSize_;
+}
+
+void GuessIndex::view()
+{
+    chars_ = View<char>(charsMade_.data(), charsMade_.size());
+    words_ = wordsMade_;
+    deletionBuckets_ = deletionBucketsMade_;
+    deletions_ = deletionsMade_;
+    groupStarts_ = groupStartsMade_;
+    groupWords_ = groupWordsMade_;
+    byPhonemes_ = byPhonemesMade_;
+    bySoundKey_ = bySoundKeyMade_;
+    byConsonants_ = byConsonantsMade_;
 }
 
 std::shared_ptr<const GuessIndex> GuessIndex::build(
@@ -354,8 +709,13 @@ std::shared_ptr<const GuessIndex> GuessIndex::build(
     const std::string dictionary = readFile(dictionaryFile);
     const std::size_t lines = std::size_t(std::count(frequencies.begin(), frequencies.end(), '\n')
         + std::count(dictionary.begin(), dictionary.end(), '\n'));
-    index->words_.reserve(lines + 1);
-    index->chars_.reserve(frequencies.size() + dictionary.size());
+    std::vector<Word> &words = index->wordsMade_;
+    std::string &chars = index->charsMade_;
+    words.reserve(lines + 1);
+    chars.reserve(frequencies.size() + dictionary.size());
+    const auto textOf = [&](std::uint32_t id) {
+        return std::string_view(chars.data() + words[id].at, words[id].textLength);
+    };
 
     // The words by their lower-case text while they are read (open addressing, at most half
     // full): a word met again keeps its first text.
@@ -375,23 +735,23 @@ std::shared_ptr<const GuessIndex> GuessIndex::build(
         std::size_t slot = hashOf(lower) & (slotCount - 1);
         for (; slots[slot] != emptySlot; slot = (slot + 1) & (slotCount - 1)) {
             const std::uint32_t id = slots[slot];
-            if (!equalsLowered(index->text(id), lower))
+            if (!equalsLowered(textOf(id), lower))
                 continue;
             // The list's own form and count win over the dictionary's stem.
-            Word &word = index->words_[id];
+            Word &word = words[id];
             if (word.phonemesLength == 0 && !phonemes.empty()) {
-                const std::string kept(index->text(id));
-                word.at = std::uint32_t(index->chars_.size());
+                const std::string kept(textOf(id));
+                word.at = std::uint32_t(chars.size());
                 word.phonemesLength = std::uint16_t(phonemes.size());
-                index->chars_.append(kept).append(phonemes);
+                chars.append(kept).append(phonemes);
             }
             word.count = std::max(word.count, count32);
             return;
         }
-        slots[slot] = std::uint32_t(index->words_.size());
-        index->words_.push_back({ std::uint32_t(index->chars_.size()), std::uint16_t(text.size()),
+        slots[slot] = std::uint32_t(words.size());
+        words.push_back({ std::uint32_t(chars.size()), std::uint16_t(text.size()),
             std::uint16_t(phonemes.size()), count32 });
-        index->chars_.append(text).append(phonemes);
+        chars.append(text).append(phonemes);
     };
 
     forEachLine(frequencies, [&](std::string_view line) {
@@ -434,20 +794,20 @@ std::shared_ptr<const GuessIndex> GuessIndex::build(
     const auto countOf = [&](const std::string &lower) -> std::uint32_t {
         for (std::size_t slot = hashOf(lower) & (slotCount - 1); slots[slot] != emptySlot;
              slot = (slot + 1) & (slotCount - 1)) {
-            if (equalsLowered(index->text(slots[slot]), lower))
-                return index->words_[slots[slot]].count;
+            if (equalsLowered(textOf(slots[slot]), lower))
+                return words[slots[slot]].count;
         }
         return 0;
     };
-    for (Word &word : index->words_) {
+    for (Word &word : words) {
         if (word.count != 0)
             continue;
-        const std::string_view text(index->chars_.data() + word.at, word.textLength);
+        const std::string_view text(chars.data() + word.at, word.textLength);
         const std::size_t apostrophe = text.find('\'');
         if (apostrophe != std::string_view::npos && apostrophe > 0)
             word.count = countOf(lowerAscii(text.substr(0, apostrophe)));
     }
-    if (index->words_.empty())
+    if (words.empty())
         return nullptr;
     index->finish();
     return index;
@@ -455,6 +815,7 @@ std::shared_ptr<const GuessIndex> GuessIndex::build(
 
 void GuessIndex::finish()
 {
+    view();
     // Groups of words with the same indexed first letters, each group's words in their order.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> prefixes;
     prefixes.reserve(words_.size());
@@ -463,16 +824,16 @@ void GuessIndex::finish()
         prefixes.emplace_back(packedPrefix(keyLetters(lower)), id);
     }
     std::sort(prefixes.begin(), prefixes.end());
-    groupWords_.reserve(words_.size());
+    groupWordsMade_.reserve(words_.size());
     std::vector<Keyed> deletions;
     deletions.reserve(prefixes.size() * (indexedLetters + 1));
     char key[indexedLetters];
     for (std::size_t i = 0; i < prefixes.size();) {
         const std::uint64_t prefix = prefixes[i].first;
-        const auto group = std::uint32_t(groupStarts_.size());
-        groupStarts_.push_back(std::uint32_t(groupWords_.size()));
+        const auto group = std::uint32_t(groupStartsMade_.size());
+        groupStartsMade_.push_back(std::uint32_t(groupWordsMade_.size()));
         for (; i < prefixes.size() && prefixes[i].first == prefix; ++i)
-            groupWords_.push_back(prefixes[i].second);
+            groupWordsMade_.push_back(prefixes[i].second);
         // The first letters and every form of them with one letter deleted; a key met twice
         // ("ll" less either l) is one after the sort below.
         const std::string letters = unpackedPrefix(prefix);
@@ -486,52 +847,53 @@ void GuessIndex::finish()
             deletions.emplace_back(hashOf(std::string_view(key, n)), group);
         }
     }
-    groupStarts_.push_back(std::uint32_t(groupWords_.size()));
+    groupStartsMade_.push_back(std::uint32_t(groupWordsMade_.size()));
     std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(prefixes);
     sortByHash(deletions);
     deletions.erase(std::unique(deletions.begin(), deletions.end()), deletions.end());
     // As many buckets as groups, near enough: a few entries a bucket.
-    const auto groups = std::uint32_t(groupStarts_.size() - 1);
+    const auto groups = std::uint32_t(groupStartsMade_.size() - 1);
     groupBits_ = 1;
     while (groupBits_ < 31 && (std::uint32_t(1) << groupBits_) <= groups)
         ++groupBits_;
     const std::uint32_t groupMask = (std::uint32_t(1) << groupBits_) - 1;
-    deletionBuckets_.assign((std::size_t(1) << groupBits_) + 1, 0);
-    deletions_.reserve(deletions.size());
+    deletionBucketsMade_.assign((std::size_t(1) << groupBits_) + 1, 0);
+    deletionsMade_.reserve(deletions.size());
     for (const auto &[h, group] : deletions) {
-        ++deletionBuckets_[(h >> (32 - groupBits_)) + 1];
-        deletions_.push_back(((h << groupBits_) & ~groupMask) | group);
+        ++deletionBucketsMade_[(h >> (32 - groupBits_)) + 1];
+        deletionsMade_.push_back(((h << groupBits_) & ~groupMask) | group);
     }
-    for (std::size_t b = 1; b < deletionBuckets_.size(); ++b)
-        deletionBuckets_[b] += deletionBuckets_[b - 1];
+    for (std::size_t b = 1; b < deletionBucketsMade_.size(); ++b)
+        deletionBucketsMade_[b] += deletionBucketsMade_[b - 1];
     std::vector<Keyed>().swap(deletions);
 
-    byPhonemes_.reserve(words_.size());
-    byConsonants_.reserve(words_.size());
-    bySoundKey_.reserve(words_.size());
+    byPhonemesMade_.reserve(words_.size());
+    byConsonantsMade_.reserve(words_.size());
+    bySoundKeyMade_.reserve(words_.size());
     for (std::uint32_t id = 0; id < words_.size(); ++id) {
         if (words_[id].phonemesLength > 0) {
-            byPhonemes_.emplace_back(hashOf(phonemes(id)), id);
+            byPhonemesMade_.emplace_back(hashOf(phonemes(id)), id);
             const std::string consonants = consonantsOf(phonemes(id));
             if (!consonants.empty())
-                byConsonants_.emplace_back(hashOf(consonants), id);
+                byConsonantsMade_.emplace_back(hashOf(consonants), id);
         }
         const std::string soundKey = englishSoundKey(lowerAscii(text(id)));
         if (!soundKey.empty())
-            bySoundKey_.emplace_back(hashOf(soundKey), id);
+            bySoundKeyMade_.emplace_back(hashOf(soundKey), id);
     }
-    sortByHash(byPhonemes_);
-    sortByHash(bySoundKey_);
-    sortByHash(byConsonants_);
+    sortByHash(byPhonemesMade_);
+    sortByHash(bySoundKeyMade_);
+    sortByHash(byConsonantsMade_);
 
-    chars_.shrink_to_fit();
-    words_.shrink_to_fit();
-    deletions_.shrink_to_fit();
-    groupStarts_.shrink_to_fit();
-    groupWords_.shrink_to_fit();
-    byPhonemes_.shrink_to_fit();
-    bySoundKey_.shrink_to_fit();
-    byConsonants_.shrink_to_fit();
+    charsMade_.shrink_to_fit();
+    wordsMade_.shrink_to_fit();
+    deletionsMade_.shrink_to_fit();
+    groupStartsMade_.shrink_to_fit();
+    groupWordsMade_.shrink_to_fit();
+    byPhonemesMade_.shrink_to_fit();
+    bySoundKeyMade_.shrink_to_fit();
+    byConsonantsMade_.shrink_to_fit();
+    view();
 }
 
 void GuessIndex::addGroupsOfKey(std::uint32_t h, std::vector<std::uint32_t> &found) const

@@ -5,7 +5,9 @@
 // ranked by edit distance, sound and frequency. Built once, then read-only: safe to share
 // between checkers. Words are UTF-8. Kept compact, as it lives as long as the language is
 // checked: the words' texts and phonemes in one block of characters, every index a sorted array
-// of 32-bit numbers (60 to 75 bytes a word in all).
+// of 32-bit numbers (60 to 75 bytes a word in all). The resource tools write a shipped language's
+// index to a file (write()) that the checker maps read-only (map()) rather than making it: then
+// only the pages a look-up reads are in the program's memory, until release() lets them go.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,36 @@ public:
     static std::shared_ptr<const GuessIndex> build(
         const std::string &frequencyFile, const std::string &dictionaryFile, bool latin1);
 
+    // What an index is made from: the two files' sizes and content hashes (0 and 0 for a file
+    // that is missing), and the dictionary's encoding. A mapped index is used only when its
+    // sources are the ones the checker would build from.
+    struct Source
+    {
+        std::uint64_t frequencySize = 0;
+        std::uint64_t frequencyHash = 0;
+        std::uint64_t dictionarySize = 0;
+        std::uint64_t dictionaryHash = 0;
+        bool latin1 = false;
+        bool operator==(const Source &) const = default;
+    };
+    static Source sourceOf(
+        const std::string &frequencyFile, const std::string &dictionaryFile, bool latin1);
+    // The hash of a file's bytes that Source and the index file keep (64-bit, not for security).
+    static std::uint64_t contentHash(const void *bytes, std::size_t size);
+
+    // Writes the index to path (through a file beside it, renamed into place); false with why
+    // when it cannot. The layout is in docs/benchmarks.md ("The guess index file").
+    bool write(const std::string &path, const Source &source, std::string &why) const;
+    // The index of the file at path, mapped read-only, when the file is whole and made from
+    // source; else nullptr with why (the file is missing, from other sources, or damaged).
+    // Every number in it is checked once here: a look-up never reads outside the mapping.
+    static std::shared_ptr<const GuessIndex> map(
+        const std::string &path, const Source &source, std::string &why);
+    // Lets go of the pages of a mapped index that look-ups have read (they stay in the
+    // system's cache); the views candidates() gave stay valid. Nothing for a built index.
+    void release() const;
+    bool mapped() const { return mapping_ != nullptr; }
+
     // The espeak-ng voice the phonemes were made in; "" when none are known.
     const std::string &voice() const { return voice_; }
 
@@ -44,6 +76,9 @@ public:
     static std::string plainPhonemes(const std::string &phonemes);
 
     GuessIndex() = default;
+    ~GuessIndex();
+    GuessIndex(const GuessIndex &) = delete;
+    GuessIndex &operator=(const GuessIndex &) = delete;
 
 private:
     struct Word
@@ -54,6 +89,31 @@ private:
         std::uint32_t count = 0;  // uses in the frequency list (at most 2^32 - 1)
     };
     using Keyed = std::pair<std::uint32_t, std::uint32_t>;  // (hash of a key, number)
+    // An array the look-ups read: the index's own vectors or a part of the mapped file.
+    template <typename T> class View
+    {
+    public:
+        View() = default;
+        View(const T *data, std::size_t size)
+            : data_(data)
+            , size_(size)
+        { }
+        template <typename C>
+        View(const C &c)
+            : data_(c.data())
+            , size_(c.size())
+        { }
+        const T *data() const { return data_; }
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        const T *begin() const { return data_; }
+        const T *end() const { return data_ + size_; }
+        const T &operator[](std::size_t i) const { return data_[i]; }
+
+    private:
+        const T *data_ = nullptr;
+        std::size_t size_ = 0;
+    };
 
     std::string_view text(std::uint32_t id) const
     {
@@ -64,25 +124,37 @@ private:
         return { chars_.data() + words_[id].at + words_[id].textLength, words_[id].phonemesLength };
     }
     void finish();
+    void view();  // points the views at the vectors
+    // Points the views into the mapped file once its header and numbers are checked.
+    bool adopt(const Source &source, std::string &why);
     // Adds the words of every group whose deletion key has the hash h.
     void addGroupsOfKey(std::uint32_t h, std::vector<std::uint32_t> &found) const;
 
     std::string voice_;
-    std::string chars_;
-    std::vector<Word> words_;  // the frequency list's in its order, then the dictionary's
+    // Made here (build()), else empty and the views point into the mapped file.
+    std::string charsMade_;
+    std::vector<Word> wordsMade_;
+    std::vector<std::uint32_t> deletionBucketsMade_, deletionsMade_, groupStartsMade_,
+        groupWordsMade_;
+    std::vector<Keyed> byPhonemesMade_, bySoundKeyMade_, byConsonantsMade_;
+    void *mapping_ = nullptr;
+    std::size_t mappingSize_ = 0;
+
+    View<char> chars_;
+    View<Word> words_;  // the frequency list's in its order, then the dictionary's
     // Words with the same first letters share their deletion keys: the keys name a group, and
     // the group's words are groupWords_[groupStarts_[g]] up to groupWords_[groupStarts_[g + 1]].
     // A key's entry is in the bucket of its hash's first groupBits_ bits, from
     // deletionBuckets_[bucket] up to deletionBuckets_[bucket + 1]: the hash's other bits, then the
     // group in the last groupBits_ bits, in one 32-bit number.
     std::uint32_t groupBits_ = 1;
-    std::vector<std::uint32_t> deletionBuckets_;
-    std::vector<std::uint32_t> deletions_;
-    std::vector<std::uint32_t> groupStarts_;
-    std::vector<std::uint32_t> groupWords_;
-    std::vector<Keyed> byPhonemes_;  // (hash of the phonemes, word), sorted
-    std::vector<Keyed> bySoundKey_;  // (hash of the sound key, word), sorted
-    std::vector<Keyed> byConsonants_;  // (hash of the phonemes' consonants, word), sorted
+    View<std::uint32_t> deletionBuckets_;
+    View<std::uint32_t> deletions_;
+    View<std::uint32_t> groupStarts_;
+    View<std::uint32_t> groupWords_;
+    View<Keyed> byPhonemes_;  // (hash of the phonemes, word), sorted
+    View<Keyed> bySoundKey_;  // (hash of the sound key, word), sorted
+    View<Keyed> byConsonants_;  // (hash of the phonemes' consonants, word), sorted
 };
 
 // How far a typed word is from a word of the language, letter by letter (UTF-8): the

@@ -157,13 +157,30 @@ std::shared_ptr<const GuessIndex> sharedIndex(
     if (made)
         return made->get();
     try {
-        auto index = GuessIndex::build(QFile::encodeName(frequencyFile).toStdString(),
-            QFile::encodeName(dictionaryFile).toStdString(), latin1);
+        // The resource tools write the index of a shipped language beside its frequency list,
+        // named after the dictionary: mapped, it costs only the pages a look-up reads.
+        const std::string frequencies = QFile::encodeName(frequencyFile).toStdString();
+        const std::string dictionary = QFile::encodeName(dictionaryFile).toStdString();
+        const QString mappedFile = QFileInfo(frequencyFile)
+                                       .dir()
+                                       .filePath(QFileInfo(dictionaryFile).completeBaseName()
+                                           + QStringLiteral(".guesses"));
+        std::string why;
+        std::shared_ptr<const GuessIndex> index
+            = GuessIndex::map(QFile::encodeName(mappedFile).toStdString(),
+                GuessIndex::sourceOf(frequencies, dictionary, latin1), why);
+        if (!index) {
+            fw::systemLog(
+                QStringLiteral("Spell checker: the guess index %1 is not used (%2); it is "
+                               "made from the word lists instead")
+                    .arg(mappedFile, QString::fromStdString(why)));
+            index = GuessIndex::build(frequencies, dictionary, latin1);
 #ifdef __GLIBC__
-        // The making's working memory goes back to the system rather than staying with the
-        // thread that made it.
-        malloc_trim(0);
+            // The making's working memory goes back to the system rather than staying with the
+            // thread that made it.
+            malloc_trim(0);
 #endif
+        }
         making.set_value(index);
         return index;
     } catch (...) {
@@ -846,6 +863,8 @@ QStringList NSSpellCheckerMBS::guessesForWord(
                 if (guesses.size() >= maxGuesses)
                     break;
             }
+            // A Check asks for many words' guesses, each reading other pages of the index.
+            dictionary->index->release();
         }
         if (guesses.isEmpty()) {
             if (faultHook() && faultHook()(dictionary->name))
