@@ -7,7 +7,8 @@
 // intended word, "#" lines skipped); a file given as the first argument replaces it, and
 // --list-misses lists on stderr each pair whose intended word is not first, with its place, the
 // checker's first five guesses and raw Hunspell's place. Beside them, the making of the guess index
-// of the British and the Swedish dictionary: its time and the heap it keeps.
+// of the British and the Swedish dictionary, and its mapping from the file made at build time:
+// their time and the heap they keep.
 #include "bench/Percentile.h"
 #include "platform/macos/GuessIndex.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
@@ -295,6 +296,42 @@ BENCHMARK_CAPTURE(BM_GuessIndexBuild, en_GB, "en_GB", "en")
 BENCHMARK_CAPTURE(BM_GuessIndexBuild, sv_SE, "sv_SE", "sv")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
+    ->UseRealTime();
+
+// The same index mapped from the file the resource tools wrote, as the checker takes it: the
+// sources' hashes and the checks of every number, processor time, and the heap it keeps.
+void BM_GuessIndexMap(benchmark::State &state, const char *dictionary, const char *code)
+{
+    const std::string frequencyFile = frequencies.toStdString() + "/" + code + ".txt";
+    const std::string dictionaryFile = dictionaries.toStdString() + "/" + dictionary + ".dic";
+    const std::string indexFile = frequencies.toStdString() + "/" + dictionary + ".guesses";
+    std::vector<double> cpu;
+    double heapMb = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const std::size_t before = mallinfo2().uordblks;
+        const double start = threadCpuMs();
+        std::string why;
+        auto index = macos::GuessIndex::map(
+            indexFile, macos::GuessIndex::sourceOf(frequencyFile, dictionaryFile, false), why);
+        cpu.push_back(threadCpuMs() - start);
+        heapMb = double(mallinfo2().uordblks - before) / 1e6;
+        if (!index) {
+            state.SkipWithError(("not mapped: " + why).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(index);
+    }
+    state.counters["cpu_ms"] = percentile(cpu, 0.5);
+    state.counters["heap_mb"] = heapMb;
+}
+BENCHMARK_CAPTURE(BM_GuessIndexMap, en_GB, "en_GB", "en")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_GuessIndexMap, sv_SE, "sv_SE", "sv")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
     ->UseRealTime();
 
 }  // namespace

@@ -46,7 +46,7 @@ public:
     static std::uint64_t contentHash(const void *bytes, std::size_t size);
 
     // Writes the index to path (through a file beside it, renamed into place); false with why
-    // when it cannot. The layout is in docs/benchmarks.md ("The guess index file").
+    // when it cannot. The layout is in docs/decisions.md ("The guess index file").
     bool write(const std::string &path, const Source &source, std::string &why) const;
     // The index of the file at path, mapped read-only, when the file is whole and made from
     // source; else nullptr with why (the file is missing, from other sources, or damaged).

@@ -53,7 +53,7 @@ const Misspelling swedishMisspellings[] = { { "ater", "" }, { "ater", "'A:t@r" }
     { "sittr", "s'It@r" }, { "nagon", "" }, { "hundn", "" }, { "mycke", "m'Yk@" }, { "gar", "" },
     { "kott", "" }, { "oga", "" }, { "\xC3\xA4ta", "" } };
 
-// Offsets in the file's header (docs/benchmarks.md, "The guess index file").
+// Offsets in the file's header (docs/decisions.md, "The guess index file").
 constexpr std::size_t versionAt = 8, flagsAt = 12, bodyHashAt = 48, groupBitsAt = 56, countsAt = 64,
                       headerSize = 104;
 enum Count {
@@ -139,7 +139,7 @@ protected:
         while (std::getline(smaps, line)) {
             // A mapping's line starts with its address range; its figures follow, "Rss: 4 kB".
             const std::string first = line.substr(0, line.find(' '));
-            if (first.find('-') != std::string::npos && first.back() != ':') {
+            if (!first.empty() && first.find('-') != std::string::npos && first.back() != ':') {
                 inside = line.size() >= name.size()
                     && line.compare(line.size() - name.size(), name.size(), name) == 0;
                 continue;
