@@ -38,7 +38,6 @@ public:
         std::uint64_t dictionarySize = 0;
         std::uint64_t dictionaryHash = 0;
         bool latin1 = false;
-        bool operator==(const Source &) const = default;
     };
     static Source sourceOf(
         const std::string &frequencyFile, const std::string &dictionaryFile, bool latin1);
@@ -61,7 +60,8 @@ public:
     // The espeak-ng voice the phonemes were made in; "" when none are known.
     const std::string &voice() const { return voice_; }
 
-    // The number of words indexed, and the bytes the index holds (for the benchmarks).
+    // The number of words indexed, and the bytes the index holds (for the benchmarks; of a
+    // mapped index, its file's size, whatever is resident).
     std::size_t size() const { return words_.size(); }
     std::size_t bytes() const;
 

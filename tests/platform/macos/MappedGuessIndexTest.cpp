@@ -2,7 +2,8 @@
 // the index made at run time (English and Swedish, accented letters, with phonemes and
 // without), files it must not use (missing, made from other files, damaged, numbers pointing
 // outside their arrays), each refused with its reason and the index made instead, and the
-// mapping's pages let go after every look-up.
+// mapping's pages let go after every look-up; the shipped languages' files are the ones the
+// checker maps.
 #include "platform/macos/GuessIndex.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "support/Fixture.h"
@@ -516,6 +517,34 @@ TEST_F(CheckerGuessIndexTest, AFileItCannotUseIsLoggedOnceAndTheIndexMadeInstead
             << qPrintable(lines.value(0));
         EXPECT_TRUE(lines.value(0).contains(QStringLiteral("made from the word lists instead")));
         EXPECT_FALSE(residentKb(indexFile(folder))) << c.name << ": not mapped";
+    }
+}
+
+// The files the build makes for the shipped languages match what the checker reads: made from
+// the installed dictionaries, in the encoding the checker decides, named as it looks for them.
+TEST_F(CheckerGuessIndexTest, TheShippedLanguagesIndexesAreMapped)
+{
+    const struct
+    {
+        const char *language;
+        const char *dictionary;
+        const char *misspelling;
+        const char *intended;
+    } cases[] = { { "en_GB", "en_GB", "becos", "because" }, { "en-US", "en_US", "fone", "phone" },
+        { "sv", "sv_SE", "nagon", "n\xC3\xA5gon" } };
+    const QString shipped = QStringLiteral(LECTAVO_SPELLING_FREQUENCIES);
+    macos::NSSpellCheckerMBS spell(
+        { { QStringLiteral("/usr/share/hunspell") }, shipped, path(QStringLiteral("personal")) });
+    for (const auto &c : cases) {
+        const QString word = QString::fromUtf8(c.misspelling);
+        EXPECT_EQ(spell.guessesForWord({ 0, word.size() }, word, QString::fromLatin1(c.language))
+                      .value(0),
+            QString::fromUtf8(c.intended))
+            << c.language;
+        const std::string file
+            = QFile::encodeName(shipped + u'/' + QString::fromLatin1(c.dictionary) + ".guesses")
+                  .toStdString();
+        EXPECT_EQ(residentKb(file), 0L) << file << ": mapped, and let go";
     }
 }
 
