@@ -337,6 +337,9 @@ constexpr char fileMagic[8] = { 'L', 'V', 'G', 'U', 'E', 'S', 'S', '\n' };
 // again at run time rather than read wrongly.
 constexpr std::uint32_t fileVersion = 1;
 constexpr std::uint32_t latin1Flag = 1;
+// The keys' hashes come from the standard library: a file written where it hashes otherwise
+// would find no key, so the header keeps this text's hash to compare.
+constexpr std::string_view keyHashProbeText = "h\xC3\xA4lsa sound key";
 
 struct FileHeader
 {
@@ -359,7 +362,7 @@ struct FileHeader
     std::uint32_t byPhonemes;
     std::uint32_t bySoundKey;
     std::uint32_t byConsonants;
-    std::uint32_t unused;
+    std::uint32_t keyHashProbe;  // hashOf(keyHashProbeText) in the program that wrote the file
 };
 static_assert(sizeof(FileHeader) == 104 && alignof(FileHeader) == 8);
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the index file is little-endian");
@@ -480,6 +483,7 @@ bool GuessIndex::write(const std::string &path, const Source &source, std::strin
     header.byPhonemes = count32(byPhonemes_.size());
     header.bySoundKey = count32(bySoundKey_.size());
     header.byConsonants = count32(byConsonants_.size());
+    header.keyHashProbe = hashOf(keyHashProbeText);
     std::string body;
     const auto put = [&](const auto &array) {
         body.append(reinterpret_cast<const char *>(array.data()), array.size() * sizeof(array[0]));
@@ -577,6 +581,10 @@ bool GuessIndex::adopt(const Source &source, std::string &why)
     }
     if (made.latin1 != source.latin1) {
         why = "it was made for another encoding of the dictionary";
+        return false;
+    }
+    if (header.keyHashProbe != hashOf(keyHashProbeText)) {
+        why = "its keys were hashed otherwise";
         return false;
     }
     const std::uint64_t expected = sizeof(FileHeader) + std::uint64_t(header.words) * sizeof(Word)

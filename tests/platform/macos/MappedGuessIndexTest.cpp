@@ -291,6 +291,11 @@ TEST_F(MappedGuessIndexTest, AFileFromOtherSourcesOrDamagedIsRefusedWithItsReaso
                 setNumber(bytes, countsAt, count(bytes, charBytes) - 4);
             },
             {}, "bytes where its sizes make" },
+        { "keys hashed otherwise",
+            [](std::string &bytes) {
+                setNumber(bytes, headerSize - 4, number(bytes, headerSize - 4) ^ 1);
+            },
+            {}, "its keys were hashed otherwise" },
         { "a changed byte",
             [](std::string &bytes) {
                 bytes[bytes.size() / 2] ^= 0x20;
