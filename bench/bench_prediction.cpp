@@ -283,8 +283,8 @@ private:
 // Made in main, inside the application object, gone before it.
 std::unique_ptr<Program> theProgram;
 
-// A copy of file in folder, opened as the program opens a dictionary: connected, inside a
-// transaction.
+// A copy of file in folder, opened as the program opens a dictionary: connected, its page cache
+// bounded, inside a transaction.
 std::shared_ptr<fw::SQLiteDatabase> openedCopy(
     const QString &file, const QTemporaryDir &folder, const QString &name)
 {
@@ -295,6 +295,7 @@ std::shared_ptr<fw::SQLiteDatabase> openedCopy(
     auto db = std::make_shared<fw::SQLiteDatabase>();
     db->setDatabaseFile(fw::FolderItem(copy));
     db->Connect();
+    db->BoundPageCache();
     db->BeginTransaction();
     return db;
 }

@@ -36,6 +36,10 @@
 #include "reading/SegmentationFacet.h"
 #include "reading/TextHelpersFacet.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace SpellingMod {
 
 using LectavoMod::CurrentApplications;
@@ -50,6 +54,27 @@ QString yesNo(bool value)
 void trace(const QString &step)
 {
     sessionCalls.append(step);
+}
+
+// After a check's window is up, while the user reads it.
+constexpr std::int64_t kGiveBackAfterCheckMs = 500;
+
+// What the check read and let go (the copied text's words, the guesses' working memory, pages of
+// the databases) lies in the middle of the main heap, under what stays, where the allocator
+// keeps it resident: its pages go back to the system once the window is up, off the steps
+// the user waits for.
+void giveBackMemoryLater()
+{
+#ifdef __GLIBC__
+    static const std::string key = "SpellingMod.giveBackMemory";
+    fw::scheduler().cancelByKey(key);
+    fw::callLater(
+        kGiveBackAfterCheckMs,
+        [] {
+            malloc_trim(0);
+        },
+        key);
+#endif
 }
 
 bool isAllMode(CheckModes mode)
@@ -299,10 +324,12 @@ void LaunchCheck(CheckModes mode, CurrentApplications app)
         if (isAllMode(mode)) {
             CheckAll();
             checkLoading = false;
+            giveBackMemoryLater();
             return;
         }
         parts::launchAtCaret();
         checkLoading = false;
+        giveBackMemoryLater();
     });
 }
 

@@ -121,6 +121,8 @@ bool SettingsLoader::connectSpellingDatabase(
             db->Connect();
             // The two tables every user of it reads.
             if (hasTables(*db, { { "tbl_Spelling", {} }, { "tbl_HPhones", {} } })) {
+                // Read a few rows at a time, by keystrokes and Checks.
+                db->BoundPageCache();
                 facets::settingsLoading(m_).spellingDB = db;
                 return true;
             }

@@ -364,6 +364,7 @@ std::shared_ptr<fw::SQLiteDatabase> openDictionary(
                         { "tbl_NextWord", { "prevWord", "nextWord", "score" } },
                         { "tbl_Pronunciation", { "match", "phonemes", "score" } } })) {
                 learns = takesWrites(db->NativeHandle());
+                db->BoundPageCache();
                 db->BeginTransaction();
                 return db;
             }

@@ -76,11 +76,15 @@ QImage composed(const QImage &picture, bool inverted, bool keepColours)
     }
     QImage out(100, 100, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
-    QPainter painter(&out);
-    const double dx = 100.0 - copy.width();
-    const double dy = 100.0 - copy.height();
-    painter.drawImage(QPointF(dx / 2, keepColours ? dy : dy / 2), copy);
-    return out;
+    {
+        QPainter painter(&out);
+        const double dx = 100.0 - copy.width();
+        const double dy = 100.0 - copy.height();
+        painter.drawImage(QPointF(dx / 2, keepColours ? dy : dy / 2), copy);
+    }
+    // A picture painted on keeps its paint engine (some 2 KB) as long as its pixels live: the
+    // kept one is a copy of the pixels alone.
+    return out.copy();
 }
 
 }  // namespace

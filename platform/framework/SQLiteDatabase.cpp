@@ -450,6 +450,16 @@ void configureOnce()
 
 }  // namespace
 
+// Both sizes in KiB, which SQLite takes as negative figures. The read pages a keystroke needs
+// most, the upper levels of the indexes it walks, are the ones read most recently, so they
+// stay; the spill threshold is SQLite's default cache size, where it spilled before.
+void SQLiteDatabase::BoundPageCache(int readKiB)
+{
+    constexpr int kSpillKiB = 2000;
+    ExecuteSQL(QStringLiteral("PRAGMA cache_size = -%1").arg(readKiB));
+    ExecuteSQL(QStringLiteral("PRAGMA cache_spill = -%1").arg(kSpillKiB));
+}
+
 void SQLiteDatabase::open(int flags)
 {
     configureOnce();

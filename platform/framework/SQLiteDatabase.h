@@ -199,6 +199,14 @@ public:
     void CommitTransaction();
     void RollbackTransaction();
 
+    // Bounds the pages of its file the connection keeps once read to readKiB, where SQLite
+    // keeps 2 MB of them: for a large file that a keystroke reads a few pages of, whose pages
+    // the system's file cache holds anyway. The pages an open transaction changed stay in
+    // memory until it ends, as many as without the bound (only beyond SQLite's 2 MB are they
+    // written to the file before the commit). Raises DatabaseException.
+    static constexpr int kFewPagesKiB = 256;
+    void BoundPageCache(int readKiB = kFewPagesKiB);
+
     // Rows changed by the last INSERT, UPDATE or DELETE; the row id of the last INSERT.
     int Changes() const;
     std::int64_t LastRowID() const;

@@ -50,6 +50,22 @@ TEST_F(SettingsLoadingTest, AFirstStartCopiesTheLanguagesFilesIntoTheProfile)
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join(u'\n').toStdString();
 }
 
+// The spelling database and the prediction dictionaries are read a few pages at a keystroke:
+// their connections keep few of the pages read, not SQLite's 2 MB each.
+TEST_F(SettingsLoadingTest, TheSpellingDatabaseAndTheDictionariesKeepFewPagesRead)
+{
+    load();
+    const auto cacheSize = [](fw::SQLiteDatabase &db) {
+        return db.SelectSQL(QStringLiteral("PRAGMA cache_size")).ColumnAt(0).IntegerValue();
+    };
+    ASSERT_TRUE(facets::settingsLoading(main()).spellingDB);
+    EXPECT_EQ(
+        cacheSize(*facets::settingsLoading(main()).spellingDB), -fw::SQLiteDatabase::kFewPagesKiB);
+    const auto &chosen = facets::predictionDictionaries(main()).predictDBSubject;
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(cacheSize(*chosen), -fw::SQLiteDatabase::kFewPagesKiB);
+}
+
 TEST_F(SettingsLoadingTest, TheProfilesOwnFilesAreNeverReplaced)
 {
     writeBytes(profile(QStringLiteral("pronounce.txt")), "mine=yours\n");

@@ -106,6 +106,85 @@ TEST_F(SQLiteDatabaseTest, AnOpenDatabaseHoldsOnlyThePagesItRead)
     EXPECT_LT(used, 40 * 1024);
 }
 
+// The connection's own cache of read pages (SQLITE_DBSTATUS_CACHE_USED), and how often it wrote
+// changed pages to the file before a commit.
+struct PageCache
+{
+    int usedKiB = 0;
+    int spills = 0;
+};
+PageCache pageCacheOf(fw::SQLiteDatabase &db)
+{
+    int used = 0, spills = 0, highest = 0;
+    sqlite3_db_status(db.NativeHandle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    sqlite3_db_status(db.NativeHandle(), SQLITE_DBSTATUS_CACHE_SPILL, &spills, &highest, 0);
+    return { used / 1024, spills };
+}
+
+// A bounded connection keeps about its bound of the pages it reads, where an unbounded one
+// keeps SQLite's 2 MB; the pages a transaction changes, many more than the bound, stay in
+// memory until the commit rather than being written to the file before it, and the reads
+// answer the same throughout.
+TEST_F(SQLiteDatabaseTest, ABoundedCacheKeepsFewReadPagesButEveryChangedOneUntilTheCommit)
+{
+    constexpr int kWords = 60000;  // some 2.5 MB of the table's pages
+    constexpr int kChanged = kWords / 4;  // the first quarter of them
+    {
+        fw::SQLiteDatabase made;
+        createWords(made);
+        made.BeginTransaction();
+        for (int i = 0; i < kWords; ++i) {
+            made.ExecuteKept("INSERT INTO words (text, score) VALUES (?, ?)",
+                { QStringLiteral("word%1 with a longer text").arg(i, 6, 10, QChar(u'0')), i });
+        }
+        made.CommitTransaction();
+    }
+    const auto sumOfScores = [](fw::SQLiteDatabase &db) {
+        return db.SelectSQL("SELECT SUM(score) AS n FROM words").Column("n").IntegerValue();
+    };
+    const std::int64_t sum = std::int64_t(kWords) * (kWords - 1) / 2;
+
+    fw::SQLiteDatabase unbounded;
+    unbounded.setDatabaseFile(file("words.db"));
+    unbounded.Connect();
+    EXPECT_EQ(sumOfScores(unbounded), sum);
+    EXPECT_GT(pageCacheOf(unbounded).usedKiB, 1500) << "the file is larger than SQLite's cache";
+    unbounded.Close();
+
+    fw::SQLiteDatabase db;
+    db.setDatabaseFile(file("words.db"));
+    db.Connect();
+    db.BoundPageCache();
+    EXPECT_EQ(sumOfScores(db), sum);
+    EXPECT_LE(pageCacheOf(db).usedKiB, fw::SQLiteDatabase::kFewPagesKiB * 5 / 4);
+
+    // Rows on a quarter of the table's pages changed: more than twice the bound, less than
+    // SQLite's cache.
+    const QByteArray before = [&] {
+        QFile f(file("words.db").NativePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    db.BeginTransaction();
+    db.ExecuteSQL("UPDATE words SET score = score + 1 WHERE rowid <= ?", { kChanged });
+    EXPECT_EQ(sumOfScores(db), sum + kChanged);
+    const PageCache inTransaction = pageCacheOf(db);
+    EXPECT_GT(inTransaction.usedKiB, 2 * fw::SQLiteDatabase::kFewPagesKiB);
+    EXPECT_EQ(inTransaction.spills, 0);
+    {
+        QFile f(file("words.db").NativePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == before) << "the file was written before the commit";
+    }
+    db.CommitTransaction();
+    EXPECT_LE(pageCacheOf(db).usedKiB, fw::SQLiteDatabase::kFewPagesKiB * 5 / 4);
+    EXPECT_EQ(sumOfScores(db), sum + kChanged);
+    db.Close();
+    fw::SQLiteDatabase again;
+    again.setDatabaseFile(file("words.db"));
+    again.Connect();
+    EXPECT_EQ(sumOfScores(again), sum + kChanged);
+}
+
 TEST_F(SQLiteDatabaseTest, LikePrefixesMatchOnlyWhatBeginsWithThem)
 {
     fw::SQLiteDatabase db;
