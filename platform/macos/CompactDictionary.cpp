@@ -233,7 +233,7 @@ QByteArray fileRecord(const char *kind, const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     if (!hash.addData(&file))
         return {};
     return QByteArray(kind) + ' ' + QByteArray::number(file.size()) + ' ' + hash.result().toHex()

@@ -34,7 +34,8 @@ struct CompactDictionary
 CompactDictionary compactDictionary(const std::string &aff, const std::string &dic);
 
 // The record of the dictionary files a compact copy is made from: a line a file with its size
-// and SHA-256 hash. Empty when either cannot be read.
+// and BLAKE2b-256 hash (read at each loading: three times as fast as SHA-256). Empty when either
+// cannot be read.
 QByteArray dictionarySourceRecord(const QString &affFile, const QString &dicFile);
 
 // The affix file of the compact copy of the dictionary named by affFile and dicFile, in folder

@@ -172,9 +172,10 @@ TEST_F(CompactDictionaryFixture, EveryKindOfRuleAnswersAsInItsSource)
                             "SFX S Y 2\nSFX S 0 s [^s]\nSFX S 0 es s\n"
                             "SFX D Y 2\nSFX D 0 ed [^e]\nSFX D 0 d e\n"
                             "SFX G Y 1\nSFX G 0 ing/S .\n";
-    const std::string dic = "14\ndo/URSD\nlock/DUSRG\nwalk/SDG\nhouse/BESG\nboat/EBS\n"
+    const std::string dic = "19\ndo/URSD\nlock/DUSRG\nwalk/SDG\nhouse/BESG\nboat/EBS\n"
                             "bath/BMS\nfoot/NS\nstep/NSD\nteh/F\nrecieve/F\nbe/O\nphone/SD\n"
-                            "NASA/K\nkey/SR\nboxes/SD\n";
+                            "NASA/K\nkey/SR\nboxes/SD\nand\\/or/S\nplay/SG po:verb st:play\n"
+                            "jump/SD\tVerb: x/y\nad hoc\nsing/GS \n";
     ASSERT_TRUE(writeFile(path(QStringLiteral("source/xx_XX.aff")), aff));
     ASSERT_TRUE(writeFile(path(QStringLiteral("source/xx_XX.dic")), dic));
     const macos::CompactDictionary made = compactDictionary(aff, dic);
@@ -191,7 +192,8 @@ TEST_F(CompactDictionaryFixture, EveryKindOfRuleAnswersAsInItsSource)
         "bathhouse", "housebathboat", "houseboats", "boathouses", "foot", "foots", "step", "steps",
         "stepped", "steped", "teh", "recieve", "be", "bebe", "housebeboat", "phone", "phones",
         "phoned", "NASA", "Nasa", "nasa", "key", "keys", "rekey", "rekeys", "boxes", "boxesed",
-        "unwalk", "rehouse", "xyzzy", "" };
+        "unwalk", "rehouse", "and/or", "and/ors", "and", "play", "plays", "playing", "jump",
+        "jumps", "jumped", "ad hoc", "sing", "sings", "singing", "singings", "xyzzy", "" };
     // The fixture's rules are in force, or the comparison proves nothing.
     EXPECT_TRUE(source.spell("unlocked"));
     EXPECT_TRUE(source.spell("houseboat"));
@@ -200,6 +202,10 @@ TEST_F(CompactDictionaryFixture, EveryKindOfRuleAnswersAsInItsSource)
     EXPECT_TRUE(source.spell("steps"));
     EXPECT_FALSE(source.spell("be"));
     EXPECT_FALSE(source.spell("Nasa"));
+    EXPECT_TRUE(source.spell("and/ors"));
+    EXPECT_TRUE(source.spell("playing"));
+    EXPECT_TRUE(source.spell("jumped"));
+    EXPECT_TRUE(source.spell("singings"));
     expectSameAnswers(
         source, copy, words, { "teh", "fone", "hous", "unlok", "recieve", "wlak" }, "the fixture");
 }
