@@ -257,15 +257,18 @@ std::vector<std::string> stems(const std::string &dic)
     return out;
 }
 
-TEST_F(CompactDictionaryFixture, TheBuiltCopiesAnswerAsTheSystemDictionaries)
+// The system's dictionaries the build made copies of that the tests compare, with misspellings
+// to guess for.
+struct BuiltDictionary
 {
-    const QString copies = QStringLiteral(LECTAVO_SPELLING_FREQUENCIES "/Hunspell");
-    const struct
-    {
-        const char *name;
-        const char *frequencies;
-        std::vector<std::string> misspellings;
-    } dictionaries[] = {
+    const char *name;
+    const char *frequencies;
+    std::vector<std::string> misspellings;
+};
+
+const std::vector<BuiltDictionary> &builtDictionaries()
+{
+    static const std::vector<BuiltDictionary> dictionaries {
         { "en_GB", "en.txt",
             { "recieve", "seperate", "definately", "occured", "thier", "wierd", "untill",
                 "begining", "beleive", "accomodation", "goverment", "neccessary", "enviroment",
@@ -275,7 +278,13 @@ TEST_F(CompactDictionaryFixture, TheBuiltCopiesAnswerAsTheSystemDictionaries)
                 "bilen", "skolann", "vilken", "iblan", "begrep", "tilsammans", "grattis", "kommunn",
                 "rolight", "skrivbort", "hälsningar", "fortfarnade", "bussar" } },
     };
-    for (const auto &d : dictionaries) {
+    return dictionaries;
+}
+
+TEST_F(CompactDictionaryFixture, TheBuiltCopiesAnswerAsTheSystemDictionaries)
+{
+    const QString copies = QStringLiteral(LECTAVO_SPELLING_FREQUENCIES "/Hunspell");
+    for (const BuiltDictionary &d : builtDictionaries()) {
         const QString name = QString::fromUtf8(d.name);
         const QString aff = QStringLiteral("/usr/share/hunspell/") + name + QStringLiteral(".aff");
         const QString dic = QStringLiteral("/usr/share/hunspell/") + name + QStringLiteral(".dic");
@@ -302,6 +311,43 @@ TEST_F(CompactDictionaryFixture, TheBuiltCopiesAnswerAsTheSystemDictionaries)
                 words.push_back(frequent[i] + frequent[(i * 7 + j * 13) % 2000]);
         }
         expectSameAnswers(source, copy, words, d.misspellings, d.name);
+    }
+}
+
+// The checker's own verdicts and guesses (its guess index beside Hunspell) with the built copies
+// and, given a frequency folder that has none, with the system's files.
+TEST_F(CompactDictionaryFixture, TheCheckerAnswersAlikeWithTheCopies)
+{
+    for (const BuiltDictionary &d : builtDictionaries()) {
+        const QString name = QString::fromUtf8(d.name);
+        const QString system = QStringLiteral("/usr/share/hunspell/") + name;
+        if (!QFileInfo::exists(system + QStringLiteral(".dic")))
+            continue;
+        ASSERT_FALSE(macos::compactCopyFor(QStringLiteral(LECTAVO_SPELLING_FREQUENCIES "/Hunspell"),
+            system + QStringLiteral(".aff"), system + QStringLiteral(".dic"))
+                         .isEmpty())
+            << d.name << ": no copy to compare";
+        const QString list = QString::fromUtf8(d.frequencies);
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("plain"))));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LECTAVO_SPELLING_FREQUENCIES "/") + list,
+            path(QStringLiteral("plain/")) + list));
+        NSSpellCheckerMBS withCopies({ { QStringLiteral("/usr/share/hunspell") },
+            QStringLiteral(LECTAVO_SPELLING_FREQUENCIES), path(QStringLiteral("personal1")) });
+        NSSpellCheckerMBS withoutCopies({ { QStringLiteral("/usr/share/hunspell") },
+            path(QStringLiteral("plain")), path(QStringLiteral("personal2")) });
+        std::size_t guessed = 0;
+        for (const std::string &misspelling : d.misspellings) {
+            const QString word = QString::fromStdString(misspelling);
+            EXPECT_EQ(withCopies.checkWord(word, name), withoutCopies.checkWord(word, name))
+                << misspelling;
+            const QStringList guesses = withCopies.guessesForWord({ 0, word.size() }, word, name);
+            EXPECT_EQ(guesses, withoutCopies.guessesForWord({ 0, word.size() }, word, name))
+                << misspelling;
+            guessed += guesses.isEmpty() ? 0 : 1;
+        }
+        // Guesses were made, or equal lists prove nothing.
+        EXPECT_GE(guessed, d.misspellings.size() / 2) << d.name;
+        QFile::remove(path(QStringLiteral("plain/")) + list);
     }
 }
 
