@@ -62,6 +62,9 @@ int main(int argc, char **argv)
     const QByteArray record = macos::dictionarySourceRecord(affFile, dicFile);
     const macos::CompactDictionary made = macos::compactDictionary(aff, dic);
     const QString base = QDir(folder).filePath(name);
+    // An earlier copy's record goes first: until the new one is written, the files beside it may
+    // be half the old copy and half the new.
+    QFile::remove(base + QStringLiteral(".source"));
     if (!QDir().mkpath(folder) || !write(base + QStringLiteral(".aff"), bytesOf(made.aff))
         || !write(base + QStringLiteral(".dic"), bytesOf(made.dic)) || record.isEmpty()
         || !write(base + QStringLiteral(".source"), record)) {

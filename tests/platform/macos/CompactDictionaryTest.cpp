@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 #include <hunspell.h>
@@ -349,6 +350,62 @@ TEST_F(CompactDictionaryFixture, TheCheckerAnswersAlikeWithTheCopies)
         EXPECT_GE(guessed, d.misspellings.size() / 2) << d.name;
         QFile::remove(path(QStringLiteral("plain/")) + list);
     }
+}
+
+// The build's tool: the three files it writes, what it says of a dictionary it copies as it is,
+// a copy it cannot write and a source it cannot read.
+TEST_F(CompactDictionaryFixture, TheToolWritesTheCopyAndItsRecord)
+{
+    const auto run = [](const QStringList &arguments, QByteArray *output) {
+        QProcess tool;
+        tool.start(QStringLiteral(LECTAVO_MAKE_COMPACT_DICTIONARY), arguments);
+        const bool ended = tool.waitForFinished(120'000);
+        *output = tool.readAllStandardOutput() + tool.readAllStandardError();
+        return ended && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    };
+    ASSERT_TRUE(writeFile(path(QStringLiteral("in/aa_AA.aff")), "SFX A Y 1\nSFX A 0 s .\n"));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("in/aa_AA.dic")), "2\ncat/A\ndog/A\n"));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("in/bb_BB.aff")), "AF 1\nAF A\nSFX A Y 0\n"));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("in/bb_BB.dic")), "1\ncat/1\n"));
+    QByteArray output;
+    ASSERT_EQ(run({ path(QStringLiteral("in/aa_AA")), path(QStringLiteral("out")),
+                      QStringLiteral("aa_AA") },
+                  &output),
+        0)
+        << output.toStdString();
+    EXPECT_EQ(output, "aa_AA: 1 flag sets\n");
+    EXPECT_EQ(
+        readFile(path(QStringLiteral("out/aa_AA.aff"))), "AF 1\nAF A\nSFX A Y 1\nSFX A 0 s .\n");
+    EXPECT_EQ(readFile(path(QStringLiteral("out/aa_AA.dic"))), "2\ncat/1\ndog/1\n");
+    EXPECT_EQ(macos::compactCopyFor(path(QStringLiteral("out")),
+                  path(QStringLiteral("in/aa_AA.aff")), path(QStringLiteral("in/aa_AA.dic"))),
+        path(QStringLiteral("out/aa_AA.aff")));
+
+    ASSERT_EQ(run({ path(QStringLiteral("in/bb_BB")), path(QStringLiteral("out")),
+                      QStringLiteral("bb_BB") },
+                  &output),
+        0)
+        << output.toStdString();
+    EXPECT_TRUE(output.startsWith("bb_BB: copied as it is (")) << output.toStdString();
+    EXPECT_EQ(readFile(path(QStringLiteral("out/bb_BB.dic"))), "1\ncat/1\n");
+    EXPECT_EQ(readFile(path(QStringLiteral("out/bb_BB.aff"))), "AF 1\nAF A\nSFX A Y 0\n");
+
+    // A copy that cannot be written whole leaves no record beside it, not even the earlier one.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("out/aa_AA.dic"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out/aa_AA.dic"))));
+    EXPECT_EQ(run({ path(QStringLiteral("in/aa_AA")), path(QStringLiteral("out")),
+                      QStringLiteral("aa_AA") },
+                  &output),
+        1);
+    EXPECT_TRUE(output.contains("cannot write")) << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out/aa_AA.source"))));
+
+    EXPECT_EQ(run({ path(QStringLiteral("in/none")), path(QStringLiteral("out")),
+                      QStringLiteral("none") },
+                  &output),
+        1);
+    EXPECT_TRUE(output.contains("cannot read")) << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out/none.source"))));
 }
 
 // A "copy" that knows one more word than its source tells which of the two the checker loaded.
