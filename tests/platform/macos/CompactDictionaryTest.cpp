@@ -1,8 +1,9 @@
 // The compact copies of Hunspell dictionaries: the rewriting of the flags line by line (and
 // what it leaves as it is), a small dictionary of every kind of rule answering as its source
 // does, the copies the build made answering as the system's dictionaries over their stems, the
-// frequency lists' words, compounds and guesses, and the spell checker taking a copy only in
-// place of the very dictionary it was made from.
+// frequency lists' words, compounds and guesses (Hunspell's and the checker's own), the build's
+// tool, and the spell checker taking a copy only in place of the very dictionary it was made
+// from (a fixture under a shipped copy's name is checked with as it is).
 #include "platform/macos/CompactDictionary.h"
 
 #include "platform/macos/NSSpellCheckerMBS.h"
@@ -406,6 +407,26 @@ TEST_F(CompactDictionaryFixture, TheToolWritesTheCopyAndItsRecord)
         1);
     EXPECT_TRUE(output.contains("cannot read")) << output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out/none.source"))));
+}
+
+// A fixture dictionary under a shipped copy's name is what the checker checks with.
+TEST_F(CompactDictionaryFixture, AFixtureDictionaryIsNotTakenForTheShippedOne)
+{
+    ASSERT_TRUE(writeFile(path(QStringLiteral("fixture/en_GB.aff")), "SET UTF-8\n"));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("fixture/en_GB.dic")), "2\nzorblat\nfribble\n"));
+    ASSERT_FALSE(macos::compactCopyFor(QStringLiteral(LECTAVO_SPELLING_FREQUENCIES "/Hunspell"),
+        QStringLiteral("/usr/share/hunspell/en_GB.aff"),
+        QStringLiteral("/usr/share/hunspell/en_GB.dic"))
+                     .isEmpty())
+        << "the build made no copy of en_GB";
+    setEnv("LECTAVO_HUNSPELL_DIR", path(QStringLiteral("fixture")));
+    NSSpellCheckerMBS::Folders folders = NSSpellCheckerMBS::defaultFolders();
+    folders.frequencies = QStringLiteral(LECTAVO_SPELLING_FREQUENCIES);
+    folders.personal = path(QStringLiteral("personal"));
+    NSSpellCheckerMBS checker(folders);
+    checker.setLanguage(QStringLiteral("en_GB"));
+    EXPECT_EQ(checker.checkWord(QStringLiteral("zorblat")), SpellingVerdict::Correct);
+    EXPECT_EQ(checker.checkWord(QStringLiteral("house")), SpellingVerdict::Misspelt);
 }
 
 // A "copy" that knows one more word than its source tells which of the two the checker loaded.
