@@ -316,6 +316,32 @@ TEST_F(CompactDictionaryFixture, TheBuiltCopiesAnswerAsTheSystemDictionaries)
     }
 }
 
+// Every copy the build made, whatever its FLAG kind (long: fr, nl; num: da; UTF-8: es) or
+// encoding (Latin-1: nb, nn), takes the stems of its source as the source does: every fifth
+// (all of en_GB's and sv_SE's are compared above), which keeps the case to seconds where the
+// compounding languages' stems take some 40 s.
+TEST_F(CompactDictionaryFixture, EveryBuiltCopyTakesTheStemsAsItsSource)
+{
+    const QDir copies(QStringLiteral(LECTAVO_SPELLING_FREQUENCIES "/Hunspell"));
+    int compared = 0;
+    for (const QFileInfo &record : copies.entryInfoList({ QStringLiteral("*.source") })) {
+        const QString system = QStringLiteral("/usr/share/hunspell/") + record.completeBaseName();
+        const QString copyAff = macos::compactCopyFor(
+            copies.path(), system + QStringLiteral(".aff"), system + QStringLiteral(".dic"));
+        if (copyAff.isEmpty())
+            continue;  // made from a dictionary this machine no longer has
+        const Speller source(system + QStringLiteral(".aff"), system + QStringLiteral(".dic"));
+        const Speller copy(copyAff, copyAff.left(copyAff.size() - 4) + QStringLiteral(".dic"));
+        const std::vector<std::string> all = stems(readFile(system + QStringLiteral(".dic")));
+        std::vector<std::string> some;
+        for (std::size_t i = 0; i < all.size(); i += 5)
+            some.push_back(all[i]);
+        expectSameAnswers(source, copy, some, {}, record.completeBaseName().toStdString());
+        ++compared;
+    }
+    EXPECT_GE(compared, 3) << "en_GB, en_US and sv_SE at least";
+}
+
 // The checker's own verdicts and guesses (its guess index beside Hunspell) with the built copies
 // and, given a frequency folder that has none, with the system's files.
 TEST_F(CompactDictionaryFixture, TheCheckerAnswersAlikeWithTheCopies)
