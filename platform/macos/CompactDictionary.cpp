@@ -111,9 +111,10 @@ public:
     }
     std::string table() const
     {
-        std::string out = "AF " + std::to_string(order_.size()) + "\n";
+        std::string out = "AF ";
+        out.append(std::to_string(order_.size())).append(1, '\n');
         for (const std::string &flags : order_)
-            out += "AF " + flags + "\n";
+            out.append("AF ").append(flags).append(1, '\n');
         return out;
     }
     std::size_t size() const { return order_.size(); }
@@ -130,7 +131,8 @@ struct Refused
 
 std::string lineNote(std::size_t index, std::string_view what)
 {
-    return "line " + std::to_string(index + 1) + ": " + std::string(what);
+    std::string note = "line ";
+    return note.append(std::to_string(index + 1)).append(": ").append(what);
 }
 
 // The affix file with each rule's continuation flags numbered, the table inserted before the
@@ -159,8 +161,11 @@ std::string compactAffixes(const std::string &aff, FlagSets &sets, std::size_t &
                 const std::size_t slash = affix.find('/');
                 if (slash != std::string_view::npos) {
                     const std::string_view flags = affix.substr(slash + 1);
-                    const std::string replacement
-                        = flags.empty() ? std::string() : "/" + sets.number(flags);
+                    // Appended, not "/" + a temporary: GCC 12 takes that for an overlapping copy
+                    // (-Wrestrict), which fails a build with warnings as errors.
+                    std::string replacement;
+                    if (!flags.empty())
+                        replacement.append(1, '/').append(sets.number(flags));
                     line = std::string(text.substr(0, f[3].start + slash)) + replacement
                         + std::string(text.substr(f[3].start + f[3].length));
                 }
