@@ -8,7 +8,8 @@
 // --list-misses lists on stderr each pair whose intended word is not first, with its place, the
 // checker's first five guesses and raw Hunspell's place. Beside them, the making of the guess index
 // of the British and the Swedish dictionary, and its mapping from the file made at build time:
-// their time and the heap they keep.
+// their time and the heap they keep; and the loading of those dictionaries, from the program's
+// compact copies and from the system's files.
 #include "bench/Percentile.h"
 #include "platform/macos/GuessIndex.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
@@ -330,6 +331,50 @@ BENCHMARK_CAPTURE(BM_GuessIndexMap, en_GB, "en_GB", "en")
     ->Iterations(5)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_GuessIndexMap, sv_SE, "sv_SE", "sv")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
+// The loading of a dictionary as the checker loads it at its first check (Hunspell alone, the
+// guess index left out), from the program's compact copy or, given a frequency folder without
+// one, from the system's dictionary: real and processor time, and the heap the loaded
+// dictionary keeps (mallinfo2: the bytes in use, mapped blocks with them, less those before).
+void BM_DictionaryLoad(benchmark::State &state, const char *dictionary, bool compact)
+{
+    QTemporaryDir personal;
+    QTemporaryDir noCopies;
+    std::vector<double> cpu;
+    double heapMb = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const struct mallinfo2 before = mallinfo2();
+        const double start = threadCpuMs();
+        macos::NSSpellCheckerMBS checker(
+            { { dictionaries }, compact ? frequencies : noCopies.path(), personal.path() });
+        checker.setLanguage(QString::fromLatin1(dictionary));
+        benchmark::DoNotOptimize(checker.checkWord(QStringLiteral("the")));
+        cpu.push_back(threadCpuMs() - start);
+        const struct mallinfo2 after = mallinfo2();
+        heapMb = (double(after.uordblks) - double(before.uordblks) + double(after.hblkhd)
+                     - double(before.hblkhd))
+            / 1e6;
+    }
+    state.counters["cpu_ms"] = percentile(cpu, 0.5);
+    state.counters["heap_mb"] = heapMb;
+}
+BENCHMARK_CAPTURE(BM_DictionaryLoad, en_GB_system, "en_GB", false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_DictionaryLoad, en_GB_compact, "en_GB", true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_DictionaryLoad, sv_SE_system, "sv_SE", false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_DictionaryLoad, sv_SE_compact, "sv_SE", true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();

@@ -6,6 +6,7 @@
 #include "platform/framework/SystemLog.h"
 #include "platform/framework/TextStream.h"
 #include "platform/kits/espeak/EspeakSynth.h"
+#include "platform/macos/CompactDictionary.h"
 #include "platform/macos/GrammarChecker.h"
 #include "platform/macos/GuessIndex.h"
 #include "platform/macos/SummaryMBS.h"
@@ -486,9 +487,22 @@ std::unique_ptr<NSSpellCheckerMBS::Dictionary> NSSpellCheckerMBS::loadDictionary
     }
     const HunspellLibrary &library = hunspellLibrary();
     if (library.loaded) {
+        // The program's compact copy of this very dictionary where it has one; the index still
+        // reads the system's files, which it is identified by.
+        QString stale;
+        QString loadedAff = compactCopyFor(QDir(frequencies).filePath(QStringLiteral("Hunspell")),
+            aff, dictionary->dicFile, &stale);
+        if (!stale.isEmpty())
+            fw::systemLog(QStringLiteral("Spell checker: the program's copy of the dictionary %1 "
+                                         "was made from another version of it (%2); the "
+                                         "system's is used")
+                              .arg(name, stale));
+        if (loadedAff.isEmpty())
+            loadedAff = aff;
+        const QString loadedDic = loadedAff.left(loadedAff.size() - 4) + QStringLiteral(".dic");
         std::lock_guard lock(hunspellLifeMutex());
         dictionary->hunspell = library.create(
-            QFile::encodeName(aff).constData(), QFile::encodeName(dictionary->dicFile).constData());
+            QFile::encodeName(loadedAff).constData(), QFile::encodeName(loadedDic).constData());
     }
     const char *encoding = dictionary->hunspell ? library.encoding(dictionary->hunspell) : nullptr;
     dictionary->latin1

@@ -1,9 +1,11 @@
 // The system spell checker, over Hunspell and the dictionaries the system has installed
-// (/usr/share/hunspell). One object keeps its own ignored words for the program run; learned
-// words are the user's and persist in a personal word file per dictionary in the user's data
-// folder (Spelling/<dictionary>), rewritten whole at each change. Guesses come from an index of
-// the language's frequent words, ranked by spelling, sound and frequency, where the language has
-// a frequency list (Resources/Spelling/<two-letter code>.txt), else from Hunspell.
+// (/usr/share/hunspell), each loaded from the program's compact copy of it where the program
+// has one made from that very dictionary. One object keeps its own ignored words for the
+// program run; learned words are the user's and persist in a personal word file per dictionary
+// in the user's data folder (Spelling/<dictionary>), rewritten whole at each change. Guesses
+// come from an index of the language's frequent words, ranked by spelling, sound and frequency,
+// where the language has a frequency list (Resources/Spelling/<two-letter code>.txt), else from
+// Hunspell.
 // A language without a dictionary is logged once and every answer about it is "unknown", never
 // "correctly spelt"; so is a failure of the checker. Main thread only.
 #pragma once
@@ -48,7 +50,9 @@ public:
     struct Folders
     {
         QStringList dictionaries;  // searched in order for <name>.aff and <name>.dic
-        QString frequencies;  // holds <two-letter code>.txt
+        // Holds <two-letter code>.txt, and in Hunspell/ the compact copies of dictionaries,
+        // each taken in place of the dictionary it was made from.
+        QString frequencies;
         QString personal;  // the personal word files
     };
     // $LECTAVO_HUNSPELL_DIR or /usr/share/hunspell; the program's Resources/Spelling; the
