@@ -16,8 +16,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <set>
@@ -218,8 +219,18 @@ std::size_t SuggestionCache::rowsHeld() const
 {
     std::size_t rows = 0;
     for (const auto &[key, b] : buckets_)
-        rows += b.rows.size();
+        rows += b.byId.size();
     return rows;
+}
+
+SuggestionCache::Space SuggestionCache::space() const
+{
+    Space space;
+    for (const auto &[key, b] : buckets_) {
+        space.bytes += b.store.bytes();
+        space.unused += b.store.unused();
+    }
+    return space;
 }
 
 bool SuggestionCache::warmingUp() const
@@ -346,10 +357,10 @@ bool SuggestionCache::before(const Row &a, const Row &b, bool alphabetical)
     if (alphabetical) {
         if (a.text() != b.text())
             return binaryBefore(a.text(), b.text());
-        return a.score > b.score;
+        return a.score() > b.score();
     }
-    if (a.score != b.score)
-        return a.score > b.score;
+    if (a.score() != b.score())
+        return a.score() > b.score();
     return binaryBefore(a.text(), b.text());
 }
 
@@ -357,172 +368,326 @@ bool SuggestionCache::matchBefore(const Row &a, const Row &b)
 {
     if (const int c = a.folded().compare(b.folded()); c != 0)
         return c < 0;
-    return a.rowid < b.rowid;
+    return a.rowid() < b.rowid();
 }
 
-void SuggestionCache::insert(Bucket &bucket, std::unique_ptr<Row> row)
+void SuggestionCache::insert(Bucket &b, const Row &row)
 {
-    const Row *r = row.get();
-    bucket.byMatch.insert(std::lower_bound(bucket.byMatch.begin(), bucket.byMatch.end(), r,
-                              [](const Row *x, const Row *y) {
-                                  return matchBefore(*x, *y);
-                              }),
-        r);
-    for (const bool alphabetical : { false, true }) {
-        std::vector<const Row *> &order = alphabetical ? bucket.alphabetical : bucket.byLikelihood;
-        order.insert(std::lower_bound(order.begin(), order.end(), r,
-                         [&](const Row *x, const Row *y) {
-                             return before(*x, *y, alphabetical);
+    const Handle h = b.store.add(row);
+    const Row &r = b.row(h);
+    b.byMatch.insert(std::lower_bound(b.byMatch.begin(), b.byMatch.end(), h,
+                         [&](Handle x, Handle y) {
+                             return matchBefore(b.row(x), b.row(y));
                          }),
-            r);
-    }
-    bucket.rows.put(std::move(row));
-}
-
-void SuggestionCache::insertBounded(Bucket &bucket, std::unique_ptr<Row> row)
-{
-    const Row *r = row.get();
-    bool kept = false;
+        h);
     for (const bool alphabetical : { false, true }) {
-        std::vector<const Row *> &order = alphabetical ? bucket.alphabetical : bucket.byLikelihood;
-        // After the last row held, rows not held may come first.
-        if (order.empty() || !before(*r, *order.back(), alphabetical))
-            continue;
-        order.insert(std::lower_bound(order.begin(), order.end(), r,
-                         [&](const Row *x, const Row *y) {
-                             return before(*x, *y, alphabetical);
+        std::vector<Handle> &order = alphabetical ? b.alphabetical : b.byLikelihood;
+        order.insert(std::lower_bound(order.begin(), order.end(), h,
+                         [&](Handle x, Handle) {
+                             return before(b.row(x), r, alphabetical);
                          }),
-            r);
-        kept = true;
+            h);
     }
-    if (kept)
-        bucket.rows.put(std::move(row));
+    b.putId(h);
 }
 
-void SuggestionCache::remove(Bucket &bucket, std::int64_t rowid)
+void SuggestionCache::insertBounded(Bucket &b, const Row &row)
 {
-    const Row *r = bucket.rows.find(rowid);
-    if (!r)
+    // After the last row held, rows not held may come first.
+    bool into[2] = { false, false };
+    for (const bool alphabetical : { false, true }) {
+        const std::vector<Handle> &order = alphabetical ? b.alphabetical : b.byLikelihood;
+        into[alphabetical] = !order.empty() && before(row, b.row(order.back()), alphabetical);
+    }
+    if (!into[0] && !into[1])
         return;
-    const auto inMatch = std::lower_bound(
-        bucket.byMatch.begin(), bucket.byMatch.end(), r, [](const Row *x, const Row *y) {
-            return matchBefore(*x, *y);
-        });
-    if (inMatch != bucket.byMatch.end() && *inMatch == r)
-        bucket.byMatch.erase(inMatch);
+    const Handle h = b.store.add(row);
+    const Row &r = b.row(h);
     for (const bool alphabetical : { false, true }) {
-        std::vector<const Row *> &order = alphabetical ? bucket.alphabetical : bucket.byLikelihood;
-        auto at = std::lower_bound(order.begin(), order.end(), r, [&](const Row *x, const Row *y) {
-            return before(*x, *y, alphabetical);
+        if (!into[alphabetical])
+            continue;
+        std::vector<Handle> &order = alphabetical ? b.alphabetical : b.byLikelihood;
+        order.insert(std::lower_bound(order.begin(), order.end(), h,
+                         [&](Handle x, Handle) {
+                             return before(b.row(x), r, alphabetical);
+                         }),
+            h);
+    }
+    b.putId(h);
+}
+
+void SuggestionCache::remove(Bucket &b, std::int64_t rowid)
+{
+    const std::optional<Handle> h = b.find(rowid);
+    if (!h)
+        return;
+    const Row &r = b.row(*h);
+    const auto inMatch
+        = std::lower_bound(b.byMatch.begin(), b.byMatch.end(), *h, [&](Handle x, Handle) {
+              return matchBefore(b.row(x), r);
+          });
+    if (inMatch != b.byMatch.end() && *inMatch == *h)
+        b.byMatch.erase(inMatch);
+    for (const bool alphabetical : { false, true }) {
+        std::vector<Handle> &order = alphabetical ? b.alphabetical : b.byLikelihood;
+        auto at = std::lower_bound(order.begin(), order.end(), *h, [&](Handle x, Handle) {
+            return before(b.row(x), r, alphabetical);
         });
-        while (at != order.end() && *at != r)
+        while (at != order.end() && *at != *h)
             ++at;
         if (at != order.end())
             order.erase(at);
     }
-    bucket.rows.erase(rowid);
+    b.eraseId(rowid);
 }
 
-std::unique_ptr<SuggestionCache::Row> SuggestionCache::Row::make(
-    std::int64_t rowid, const QString &text, const QString &matchText, double score)
+void SuggestionCache::compactIfWasteful(Bucket &b)
+{
+    if (b.store.unused() <= kUnusedFloor || b.store.unused() <= b.store.bytes() / kUnusedShare)
+        return;
+    // The rows held copied in the order of their ids, which keeps byId in order.
+    RowStore fresh;
+    std::vector<std::pair<Handle, Handle>> moved;
+    moved.reserve(b.byId.size());
+    for (Handle &h : b.byId) {
+        const Handle copy = fresh.add(b.row(h));
+        moved.emplace_back(h, copy);
+        h = copy;
+    }
+    fresh.trim();
+    std::sort(moved.begin(), moved.end());
+    for (std::vector<Handle> *order : { &b.byLikelihood, &b.alphabetical, &b.byMatch }) {
+        for (Handle &h : *order)
+            h = std::lower_bound(moved.begin(), moved.end(), std::make_pair(h, Handle(0)))->second;
+    }
+    b.store = std::move(fresh);
+}
+
+std::size_t SuggestionCache::Row::sizeFor(
+    const QString &text, const QString &matchText, const QString &folded)
 {
     const bool matchShared = matchText == text;
-    const QString foldedText = prediction::folded(matchText);
-    const bool foldedShared = foldedText == matchText;
-    const qsizetype chars = text.size() + (matchShared ? 0 : matchText.size())
-        + (foldedShared ? 0 : foldedText.size());
-    void *block = ::operator new(sizeof(Row) + std::size_t(chars) * sizeof(char16_t));
-    std::unique_ptr<Row> row(new (block) Row);
-    row->rowid = rowid;
-    row->score = score;
-    row->textLength_ = std::uint32_t(text.size());
-    row->matchShared_ = matchShared;
-    row->matchLength_ = std::uint32_t(matchText.size());
-    row->foldedShared_ = foldedShared;
-    row->foldedLength_ = std::uint32_t(foldedText.size());
-    char16_t *at = row->chars();
+    const bool foldedShared = folded == matchText;
+    const qsizetype chars
+        = text.size() + (matchShared ? 0 : matchText.size()) + (foldedShared ? 0 : folded.size());
+    const bool isLong = std::max({ text.size(), matchText.size(), folded.size() }) > kShortLength;
+    return sizeof(Row) + (isLong ? 3 * sizeof(std::uint32_t) : 0)
+        + std::size_t(chars) * sizeof(char16_t);
+}
+
+std::size_t SuggestionCache::Row::size() const
+{
+    const qsizetype chars = length(0) + (shared(1) ? 0 : length(1)) + (shared(2) ? 0 : length(2));
+    return sizeof(Row) + (isLong() ? 3 * sizeof(std::uint32_t) : 0)
+        + std::size_t(chars) * sizeof(char16_t);
+}
+
+void SuggestionCache::Row::write(void *at, std::int64_t rowid, const QString &text,
+    const QString &matchText, const QString &folded, double score)
+{
+    static_assert(sizeof(Row) % sizeof(char16_t) == 0 && alignof(Row) == alignof(char16_t));
+    Row *row = new (at) Row;
+    std::memcpy(row->rowid_, &rowid, sizeof rowid);
+    std::memcpy(row->score_, &score, sizeof score);
+    const bool matchShared = matchText == text;
+    const bool foldedShared = folded == matchText;
+    const qsizetype lengths[3]
+        = { text.size(), matchShared ? 0 : matchText.size(), foldedShared ? 0 : folded.size() };
+    const bool isLong = std::max({ text.size(), matchText.size(), folded.size() }) > kShortLength;
+    char16_t *out = reinterpret_cast<char16_t *>(row + 1);
+    if (isLong) {
+        const std::uint32_t wide[3]
+            = { std::uint32_t(lengths[0]), std::uint32_t(lengths[1]), std::uint32_t(lengths[2]) };
+        std::memcpy(out, wide, sizeof wide);
+        out += 3 * sizeof(std::uint32_t) / sizeof(char16_t);
+        row->lengths_[0] = kFlag;
+        row->lengths_[1] = matchShared ? kFlag : 0;
+        row->lengths_[2] = foldedShared ? kFlag : 0;
+    } else {
+        row->lengths_[0] = std::uint16_t(lengths[0]);
+        row->lengths_[1] = std::uint16_t(matchShared ? kFlag : lengths[1]);
+        row->lengths_[2] = std::uint16_t(foldedShared ? kFlag : lengths[2]);
+    }
     for (const QString *part :
-        { &text, matchShared ? nullptr : &matchText, foldedShared ? nullptr : &foldedText }) {
+        { &text, matchShared ? nullptr : &matchText, foldedShared ? nullptr : &folded }) {
         if (!part)
             continue;
-        std::copy_n(part->utf16(), part->size(), at);
-        at += part->size();
+        std::copy_n(part->utf16(), part->size(), out);
+        out += part->size();
     }
-    return row;
 }
 
-std::unique_ptr<SuggestionCache::Row> SuggestionCache::readRow(sqlite3_stmt *r)
+SuggestionCache::RowStore::RowStore(RowStore &&other) noexcept
+    : blocks_(std::move(other.blocks_))
+    , bytes_(other.bytes_)
+    , unused_(other.unused_)
+    , trimmed_(other.trimmed_)
+{
+    other.blocks_.clear();
+    other.bytes_ = other.unused_ = 0;
+}
+
+SuggestionCache::RowStore &SuggestionCache::RowStore::operator=(RowStore &&other) noexcept
+{
+    if (this != &other) {
+        for (const Block &block : blocks_)
+            std::free(block.data);
+        blocks_ = std::move(other.blocks_);
+        bytes_ = other.bytes_;
+        unused_ = other.unused_;
+        trimmed_ = other.trimmed_;
+        other.blocks_.clear();
+        other.bytes_ = other.unused_ = 0;
+    }
+    return *this;
+}
+
+SuggestionCache::RowStore::~RowStore()
+{
+    for (const Block &block : blocks_)
+        std::free(block.data);
+}
+
+SuggestionCache::Handle SuggestionCache::RowStore::place(std::size_t units)
+{
+    if (!blocks_.empty()) {
+        Block &last = blocks_.back();
+        if (last.capacity - last.size >= units) {
+            const Handle h = Handle(blocks_.size() - 1) << kPlaceBits | Handle(last.size);
+            last.size += units;
+            return h;
+        }
+    }
+    if (blocks_.size() > (std::numeric_limits<Handle>::max() >> kPlaceBits))
+        throw std::bad_alloc();
+    // A bucket read whole fills blocks of the largest size; the rows written afterwards go
+    // into blocks of a sixteenth of what it holds, so a few rows written take little. A row
+    // larger than a block (a text of many thousand characters) has one of its own.
+    const std::size_t largest = kPlaces + 1;
+    std::size_t capacity = largest;
+    if (trimmed_)
+        capacity = std::clamp(bytes_ / sizeof(char16_t) / 16, std::size_t(1024), largest);
+    capacity = std::max(capacity, units);
+    auto *data = static_cast<char16_t *>(std::malloc(capacity * sizeof(char16_t)));
+    if (!data)
+        throw std::bad_alloc();
+    blocks_.push_back({ data, units, capacity });
+    bytes_ += capacity * sizeof(char16_t);
+    return Handle(blocks_.size() - 1) << kPlaceBits;
+}
+
+SuggestionCache::Handle SuggestionCache::RowStore::add(std::int64_t rowid, const QString &text,
+    const QString &matchText, const QString &folded, double score)
+{
+    const Handle h = place(Row::sizeFor(text, matchText, folded) / sizeof(char16_t));
+    Row::write(
+        blocks_[h >> kPlaceBits].data + (h & kPlaces), rowid, text, matchText, folded, score);
+    return h;
+}
+
+SuggestionCache::Handle SuggestionCache::RowStore::add(const Row &row)
+{
+    const std::size_t bytes = row.size();
+    const Handle h = place(bytes / sizeof(char16_t));
+    std::memcpy(blocks_[h >> kPlaceBits].data + (h & kPlaces), &row, bytes);
+    return h;
+}
+
+void SuggestionCache::RowStore::trim()
+{
+    trimmed_ = true;
+    if (blocks_.empty())
+        return;
+    Block &last = blocks_.back();
+    if (last.size == last.capacity || last.size == 0)
+        return;
+    // Handles name places within a block, so the block may move.
+    if (void *data = std::realloc(last.data, last.size * sizeof(char16_t))) {
+        last.data = static_cast<char16_t *>(data);
+        bytes_ -= (last.capacity - last.size) * sizeof(char16_t);
+        last.capacity = last.size;
+    }
+}
+
+SuggestionCache::Handle SuggestionCache::readRow(RowStore &store, sqlite3_stmt *r)
 {
     // A shipped score may hold a fraction that keeps the words' order within a whole number.
-    return Row::make(fw::SQLiteDatabase::IntegerColumn(r, 0), fw::SQLiteDatabase::TextColumn(r, 1),
-        fw::SQLiteDatabase::TextColumn(r, 2), sqlite3_column_double(r, 3));
+    const QString text = fw::SQLiteDatabase::TextColumn(r, 1);
+    const QString matchText = fw::SQLiteDatabase::TextColumn(r, 2);
+    return store.add(fw::SQLiteDatabase::IntegerColumn(r, 0), text, matchText,
+        prediction::folded(matchText), sqlite3_column_double(r, 3));
 }
 
-std::vector<std::unique_ptr<SuggestionCache::Row>>::const_iterator SuggestionCache::RowsById::at(
-    std::int64_t rowid) const
+std::optional<SuggestionCache::Handle> SuggestionCache::Bucket::find(std::int64_t rowid) const
 {
-    return std::lower_bound(
-        rows_.begin(), rows_.end(), rowid, [](const std::unique_ptr<Row> &r, std::int64_t id) {
-            return r->rowid < id;
-        });
+    const auto it
+        = std::lower_bound(byId.begin(), byId.end(), rowid, [&](Handle h, std::int64_t id) {
+              return row(h).rowid() < id;
+          });
+    if (it != byId.end() && row(*it).rowid() == rowid)
+        return *it;
+    return std::nullopt;
 }
 
-SuggestionCache::Row *SuggestionCache::RowsById::find(std::int64_t rowid) const
+void SuggestionCache::Bucket::putId(Handle h)
 {
-    const auto it = at(rowid);
-    return it != rows_.end() && (*it)->rowid == rowid ? it->get() : nullptr;
+    const std::int64_t rowid = row(h).rowid();
+    const auto it
+        = std::lower_bound(byId.begin(), byId.end(), rowid, [&](Handle x, std::int64_t id) {
+              return row(x).rowid() < id;
+          });
+    if (it != byId.end() && row(*it).rowid() == rowid) {
+        store.release(*it);
+        *it = h;
+    } else {
+        byId.insert(it, h);
+    }
 }
 
-void SuggestionCache::RowsById::put(std::unique_ptr<Row> row)
+void SuggestionCache::Bucket::addIds(std::vector<Handle> handles)
 {
-    const auto it = rows_.begin() + (at(row->rowid) - rows_.cbegin());
-    if (it != rows_.end() && (*it)->rowid == row->rowid)
-        *it = std::move(row);
-    else
-        rows_.insert(it, std::move(row));
-}
-
-void SuggestionCache::RowsById::add(std::vector<std::unique_ptr<Row>> rows)
-{
-    const auto byId = [](const std::unique_ptr<Row> &a, const std::unique_ptr<Row> &b) {
-        return a->rowid < b->rowid;
+    const auto byRowid = [&](Handle a, Handle b) {
+        return row(a).rowid() < row(b).rowid();
     };
-    std::sort(rows.begin(), rows.end(), byId);
-    if (rows_.empty()) {
-        rows_ = std::move(rows);
-        rows_.shrink_to_fit();
+    std::sort(handles.begin(), handles.end(), byRowid);
+    if (byId.empty()) {
+        byId = std::move(handles);
+        byId.shrink_to_fit();
         return;
     }
-    const auto middle = rows_.size();
-    rows_.reserve(middle + rows.size());
-    std::move(rows.begin(), rows.end(), std::back_inserter(rows_));
-    std::inplace_merge(rows_.begin(), rows_.begin() + std::ptrdiff_t(middle), rows_.end(), byId);
+    const auto middle = byId.size();
+    byId.reserve(middle + handles.size());
+    byId.insert(byId.end(), handles.begin(), handles.end());
+    std::inplace_merge(byId.begin(), byId.begin() + std::ptrdiff_t(middle), byId.end(), byRowid);
 }
 
-void SuggestionCache::RowsById::erase(std::int64_t rowid)
+void SuggestionCache::Bucket::eraseId(std::int64_t rowid)
 {
-    const auto it = at(rowid);
-    if (it != rows_.end() && (*it)->rowid == rowid)
-        rows_.erase(it);
+    const auto it
+        = std::lower_bound(byId.begin(), byId.end(), rowid, [&](Handle h, std::int64_t id) {
+              return row(h).rowid() < id;
+          });
+    if (it != byId.end() && row(*it).rowid() == rowid) {
+        store.release(*it);
+        byId.erase(it);
+    }
 }
 
-void SuggestionCache::fill(Bucket &b, std::vector<std::unique_ptr<Row>> rows)
+void SuggestionCache::fill(Bucket &b, std::vector<Handle> rows)
 {
-    b.byLikelihood.reserve(rows.size());
-    for (const std::unique_ptr<Row> &row : rows)
-        b.byLikelihood.push_back(row.get());
-    b.alphabetical = b.byLikelihood;
-    b.byMatch = b.byLikelihood;
-    std::sort(b.byMatch.begin(), b.byMatch.end(), [](const Row *x, const Row *y) {
-        return matchBefore(*x, *y);
+    b.byLikelihood = rows;
+    b.alphabetical = rows;
+    b.byMatch = rows;
+    std::sort(b.byMatch.begin(), b.byMatch.end(), [&](Handle x, Handle y) {
+        return matchBefore(b.row(x), b.row(y));
     });
-    std::sort(b.byLikelihood.begin(), b.byLikelihood.end(), [](const Row *x, const Row *y) {
-        return before(*x, *y, false);
+    std::sort(b.byLikelihood.begin(), b.byLikelihood.end(), [&](Handle x, Handle y) {
+        return before(b.row(x), b.row(y), false);
     });
-    std::sort(b.alphabetical.begin(), b.alphabetical.end(), [](const Row *x, const Row *y) {
-        return before(*x, *y, true);
+    std::sort(b.alphabetical.begin(), b.alphabetical.end(), [&](Handle x, Handle y) {
+        return before(b.row(x), b.row(y), true);
     });
-    b.rows.add(std::move(rows));
+    b.addIds(std::move(rows));
 }
 
 SuggestionCache::Bucket &SuggestionCache::bucket(fw::SQLiteDatabase &db, char16_t key)
@@ -555,7 +720,7 @@ std::optional<SuggestionCache::Bucket> SuggestionCache::readBucket(
         b.whole = false;
         readFirstRows(db, b, key, false);
     } else {
-        std::vector<std::unique_ptr<Row>> rows;
+        std::vector<Handle> rows;
         db.SelectEach(QStringLiteral("SELECT rowid, text, matchText, score FROM tbl_Prediction "
                                      "WHERE matchText LIKE ?"),
             beginning, [&](sqlite3_stmt *r) {
@@ -563,11 +728,12 @@ std::optional<SuggestionCache::Bucket> SuggestionCache::readBucket(
                     if (const std::function<void(const std::atomic<bool> &)> hook = warmUpHook())
                         hook(*stop);
                 }
-                rows.push_back(readRow(r));
+                rows.push_back(readRow(b.store, r));
                 return !(stop && stop->load(std::memory_order_relaxed));
             });
         if (stop && stop->load())
             return std::nullopt;
+        b.store.trim();
         fill(b, std::move(rows));
     }
     if (stop && stop->load())
@@ -591,20 +757,21 @@ void SuggestionCache::readFirstRows(
                          "LIMIT %1")
               .arg(kFirstRows)
               .arg(kFirstRows - 1);
-    std::vector<const Row *> &order = alphabetical ? b.alphabetical : b.byLikelihood;
+    std::vector<Handle> &order = alphabetical ? b.alphabetical : b.byLikelihood;
     order.clear();
-    std::vector<std::unique_ptr<Row>> read;
+    std::vector<Handle> read;
     db.SelectEach(sql, { QString(QString(QChar(key)) + u'%') }, [&](sqlite3_stmt *r) {
         // A row of both orders is held once.
-        if (const Row *held = b.rows.find(fw::SQLiteDatabase::IntegerColumn(r, 0))) {
-            order.push_back(held);
+        if (const std::optional<Handle> held = b.find(fw::SQLiteDatabase::IntegerColumn(r, 0))) {
+            order.push_back(*held);
         } else {
-            read.push_back(readRow(r));
-            order.push_back(read.back().get());
+            read.push_back(readRow(b.store, r));
+            order.push_back(read.back());
         }
         return true;
     });
-    b.rows.add(std::move(read));
+    b.store.trim();
+    b.addIds(std::move(read));
     if (alphabetical)
         b.alphabeticalRead = true;
 }
@@ -833,19 +1000,26 @@ void SuggestionCache::catchUp(fw::SQLiteDatabase &db)
 void SuggestionCache::apply(fw::SQLiteDatabase &db, const std::map<std::int64_t, bool> &rows)
 {
     try {
+        // The row as the table has it now, in a buffer of its own until its bucket takes it.
+        std::vector<char16_t> buffer;
         for (const auto &[rowid, inserted] : rows) {
-            std::unique_ptr<Row> row;
+            buffer.clear();
             db.SelectEach(QStringLiteral("SELECT text, matchText, score FROM tbl_Prediction "
                                          "WHERE rowid = ?"),
                 { rowid }, [&](sqlite3_stmt *r) {
-                    row = Row::make(rowid, fw::SQLiteDatabase::TextColumn(r, 0),
-                        fw::SQLiteDatabase::TextColumn(r, 1), sqlite3_column_double(r, 2));
+                    const QString text = fw::SQLiteDatabase::TextColumn(r, 0);
+                    const QString matchText = fw::SQLiteDatabase::TextColumn(r, 1);
+                    const QString folded = prediction::folded(matchText);
+                    buffer.resize(Row::sizeFor(text, matchText, folded) / sizeof(char16_t));
+                    Row::write(
+                        buffer.data(), rowid, text, matchText, folded, sqlite3_column_double(r, 2));
                     return false;
                 });
             for (auto &[key, b] : buckets_)
                 remove(b, rowid);
-            if (!row)
+            if (buffer.empty())
                 continue;
+            const Row *row = reinterpret_cast<const Row *>(buffer.data());
             const auto held = buckets_.find(keyOf(row->matchText()));
             if (held == buckets_.end()) {
                 // A row of a first character not held: the rows held are no longer all.
@@ -863,26 +1037,36 @@ void SuggestionCache::apply(fw::SQLiteDatabase &db, const std::map<std::int64_t,
                         && equalNoCase(other.matchText(), row->matchText());
                 };
                 if (b.whole) {
-                    const auto [from, to] = std::equal_range(b.byMatch.begin(), b.byMatch.end(),
-                        row->folded().toString(), FoldedOrder {});
+                    const QStringView folded = row->folded();
+                    const auto from = std::lower_bound(
+                        b.byMatch.begin(), b.byMatch.end(), folded, [&](Handle h, QStringView f) {
+                            return b.row(h).folded().compare(f) < 0;
+                        });
+                    const auto to = std::upper_bound(
+                        from, b.byMatch.end(), folded, [&](QStringView f, Handle h) {
+                            return f.compare(b.row(h).folded()) < 0;
+                        });
                     for (auto it = from; it != to; ++it) {
-                        if (same(**it))
-                            replaced.push_back((*it)->rowid);
+                        if (same(b.row(*it)))
+                            replaced.push_back(b.row(*it).rowid());
                     }
                 } else {
-                    for (const std::unique_ptr<Row> &other : b.rows) {
-                        if (same(*other))
-                            replaced.push_back(other->rowid);
+                    for (const Handle h : b.byId) {
+                        if (same(b.row(h)))
+                            replaced.push_back(b.row(h).rowid());
                     }
                 }
                 for (const std::int64_t id : replaced)
                     remove(b, id);
             }
             if (b.whole)
-                insert(b, std::move(row));
+                insert(b, *row);
             else
-                insertBounded(b, std::move(row));
+                insertBounded(b, *row);
         }
+        // The space of the rows removed and rewritten, given back past its share.
+        for (auto &[key, b] : buckets_)
+            compactIfWasteful(b);
     } catch (...) {
         buckets_.clear();
         everyRowHeld_.reset();
@@ -899,20 +1083,28 @@ std::optional<std::vector<QString>> SuggestionCache::words(
     std::vector<QString> beginnings { patterns.main.chopped(1) };
     for (const QString &p : patterns.alternatives)
         beginnings.push_back(p.chopped(1));
-    // The best rows of each beginning; together they hold the best of all.
-    std::vector<const Row *> found;
+    // Every beginning's rows read first: from here on no row moves.
+    std::vector<const Bucket *> buckets;
     for (const QString &beginning : beginnings) {
         Bucket &b = bucket(db, keyOf(beginning));
+        if (!b.whole && alphabetical && !b.alphabeticalRead)
+            readFirstRows(db, b, keyOf(beginning), true);
+        buckets.push_back(&b);
+    }
+    // The best rows of each beginning; together they hold the best of all.
+    std::vector<const Row *> found;
+    for (std::size_t i = 0; i < beginnings.size(); ++i) {
+        const QString &beginning = beginnings[i];
+        const Bucket &b = *buckets[i];
         if (!b.whole) {
-            if (alphabetical && !b.alphabeticalRead)
-                readFirstRows(db, b, keyOf(beginning), true);
             // The first rows held answer when as many as are offered begin so: they are the
             // first of the beginning's own order. Fewer tell nothing of the rows not held.
             int taken = 0;
-            for (const Row *r : alphabetical ? b.alphabetical : b.byLikelihood) {
-                if (!beginsLike(r->matchText(), beginning))
+            for (const Handle h : alphabetical ? b.alphabetical : b.byLikelihood) {
+                const Row &r = b.row(h);
+                if (!beginsLike(r.matchText(), beginning))
                     continue;
-                found.push_back(r);
+                found.push_back(&r);
                 if (++taken == kRowsPerQuery)
                     break;
             }
@@ -922,16 +1114,19 @@ std::optional<std::vector<QString>> SuggestionCache::words(
         }
         const QString head = folded(beginning);
         const auto from = std::lower_bound(
-            b.byMatch.begin(), b.byMatch.end(), head, [](const Row *r, const QString &h) {
-                return headBefore(r->folded(), h);
+            b.byMatch.begin(), b.byMatch.end(), head, [&](Handle r, const QString &h) {
+                return headBefore(b.row(r).folded(), h);
             });
         const auto to
-            = std::upper_bound(from, b.byMatch.end(), head, [](const QString &h, const Row *r) {
-                  return beginningBefore(h, r->folded());
+            = std::upper_bound(from, b.byMatch.end(), head, [&](const QString &h, Handle r) {
+                  return beginningBefore(h, b.row(r).folded());
               });
         if (to - from <= kRangeRows) {
             // Few rows begin so: all of them, in the query's order.
-            std::vector<const Row *> range(from, to);
+            std::vector<const Row *> range;
+            range.reserve(std::size_t(to - from));
+            for (auto it = from; it != to; ++it)
+                range.push_back(&b.row(*it));
             const auto order = [&](const Row *x, const Row *y) {
                 return before(*x, *y, alphabetical);
             };
@@ -942,10 +1137,11 @@ std::optional<std::vector<QString>> SuggestionCache::words(
             continue;
         }
         int taken = 0;
-        for (const Row *r : alphabetical ? b.alphabetical : b.byLikelihood) {
-            if (!beginsLike(r->matchText(), beginning))
+        for (const Handle h : alphabetical ? b.alphabetical : b.byLikelihood) {
+            const Row &r = b.row(h);
+            if (!beginsLike(r.matchText(), beginning))
                 continue;
-            found.push_back(r);
+            found.push_back(&r);
             if (++taken == kRowsPerQuery)
                 break;
         }
@@ -1005,30 +1201,32 @@ std::optional<std::vector<QString>> SuggestionCache::wildcardWords(
     }
     // The characters' orders walked together, best row first, until enough rows match: a
     // pattern that few rows match is looked for in every row, but not a common one.
-    using Order = std::vector<const Row *>;
+    using Order = std::vector<Handle>;
     struct Cursor
     {
+        const Bucket *bucket;
         Order::const_iterator at, end;
+        const Row &row() const { return bucket->row(*at); }
     };
     std::vector<Cursor> cursors;
     for (const auto &[key, b] : buckets_) {
         const Order &order = alphabetical ? b.alphabetical : b.byLikelihood;
         if ((everyKey || keys.count(key)) && !order.empty())
-            cursors.push_back({ order.begin(), order.end() });
+            cursors.push_back({ &b, order.begin(), order.end() });
     }
     const auto later = [&](const Cursor &x, const Cursor &y) {
-        return before(**y.at, **x.at, alphabetical);
+        return before(y.row(), x.row(), alphabetical);
     };
     std::make_heap(cursors.begin(), cursors.end(), later);
     std::vector<QString> texts;
     while (!cursors.empty() && texts.size() < std::size_t(kRowsPerQuery)) {
         std::pop_heap(cursors.begin(), cursors.end(), later);
         Cursor &c = cursors.back();
-        const Row *r = *c.at;
+        const Row &r = c.row();
         if (std::any_of(all.begin(), all.end(), [&](const QString &p) {
-                return likeMatches(p, r->folded());
+                return likeMatches(p, r.folded());
             }))
-            texts.push_back(r->text().toString());
+            texts.push_back(r.text().toString());
         if (++c.at == c.end)
             cursors.pop_back();
         else

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,11 +90,25 @@ public:
     // main thread. The editor's largest dictionary (500,000 words) holds its characters whole.
     static constexpr int kWholeRows = 80000;
     static constexpr int kFirstRows = 5000;
+    // A row's texts up to this long (UTF-16 units) are held with 16-bit lengths; a row with a
+    // longer one holds its lengths in 32 bits.
+    static constexpr qsizetype kShortLength = 0x7FFF;
+    // The space of rows removed or rewritten is given back (the character's rows copied
+    // together) once it is more than this share of the character's blocks and this floor.
+    static constexpr std::size_t kUnusedShare = 4;  // a quarter
+    static constexpr std::size_t kUnusedFloor = 16 * 1024;
 
     // How many first characters' rows are held (taken over from a warm-up at the next query
     // included), and how many rows; for the tests.
     std::size_t held() const;
     std::size_t rowsHeld() const;
+    // The bytes of the blocks the rows held take, and of those the removed rows' space not
+    // given back yet; for the tests.
+    struct Space
+    {
+        std::size_t bytes = 0, unused = 0;
+    };
+    Space space() const;
 
     ~SuggestionCache();
     SuggestionCache(const SuggestionCache &) = delete;
@@ -102,89 +117,134 @@ public:
 private:
     SuggestionCache() = default;
 
-    // A row and its texts in one block of memory: the text, then the match text where it
-    // differs from the text, then the folded match text where it differs from the match text
-    // (UTF-16). Three strings and a record a row took about 150 bytes of a common word's row
-    // (25 MB of the Swedish dictionary's 164,000); the block takes about 60.
-    struct Row
+    // A row and its texts, packed among its bucket's rows: the row id and score, three lengths,
+    // then the text, the match text where it differs from the text and the folded match text
+    // where it differs from the match text (UTF-16). A malloc'd block a row and a pointer to
+    // it in each of four orders took about 97 bytes a row (16 MB of the Swedish dictionary's
+    // 164,000); packed, with 32-bit handles in the orders, about 60.
+    class Row
     {
-        std::int64_t rowid = 0;
-        double score = 0;  // an integer but for shipped words' fractions
-
-        // The row's texts, in a block of its own.
-        static std::unique_ptr<Row> make(
-            std::int64_t rowid, const QString &text, const QString &matchText, double score);
+    public:
+        std::int64_t rowid() const { return load<std::int64_t>(rowid_); }
+        double score() const { return load<double>(score_); }  // an integer but for fractions
         // Ordered as SQLite's BINARY collation orders it (by code point).
-        QStringView text() const { return { chars(), qsizetype(textLength_) }; }
+        QStringView text() const { return { chars(), length(0) }; }
         QStringView matchText() const
         {
-            return matchShared_ ? text() : QStringView(chars() + textLength_, matchLength_);
+            return shared(1) ? text() : QStringView(chars() + length(0), length(1));
         }
         // The match text with A to Z in lower case, as LIKE compares it.
         QStringView folded() const
         {
-            if (foldedShared_)
+            if (shared(2))
                 return matchText();
-            return { chars() + textLength_ + (matchShared_ ? 0 : matchLength_),
-                qsizetype(foldedLength_) };
+            return { chars() + length(0) + (shared(1) ? 0 : length(1)), length(2) };
         }
+        // The bytes of the row as it is held.
+        std::size_t size() const;
 
-        Row(const Row &) = delete;
-        Row &operator=(const Row &) = delete;
-        ~Row() = default;
-        static void operator delete(void *block) { ::operator delete(block); }
+        // The bytes a row of these texts takes, and the row written there (2-byte aligned).
+        static std::size_t sizeFor(
+            const QString &text, const QString &matchText, const QString &folded);
+        static void write(void *at, std::int64_t rowid, const QString &text,
+            const QString &matchText, const QString &folded, double score);
 
     private:
-        Row() = default;
-        const char16_t *chars() const { return reinterpret_cast<const char16_t *>(this + 1); }
-        char16_t *chars() { return reinterpret_cast<char16_t *>(this + 1); }
+        template <typename T> static T load(const unsigned char *from)
+        {
+            T value;
+            std::memcpy(&value, from, sizeof value);
+            return value;
+        }
+        bool isLong() const { return lengths_[0] & kFlag; }
+        bool shared(int i) const { return lengths_[i] & kFlag; }
+        qsizetype length(int i) const
+        {
+            if (!isLong())
+                return lengths_[i] & kShortLength;
+            std::uint32_t wide[3];
+            std::memcpy(wide, this + 1, sizeof wide);
+            return qsizetype(wide[i]);
+        }
+        const char16_t *chars() const
+        {
+            return reinterpret_cast<const char16_t *>(this + 1) + (isLong() ? 6 : 0);
+        }
 
-        std::uint32_t textLength_ = 0;
-        std::uint32_t matchLength_ = 0;
-        std::uint32_t foldedLength_ = 0;
-        bool matchShared_ = true;
-        bool foldedShared_ = true;
+        static constexpr std::uint16_t kFlag = 0x8000;
+        unsigned char rowid_[8];
+        unsigned char score_[8];
+        // The top bit: of the first, the lengths in 32 bits after the row; of the second, the
+        // match text is the text; of the third, the folded text is the match text.
+        std::uint16_t lengths_[3];
     };
-    // The rows held, by row id: one pointer a row in a sorted vector, where a tree's node cost
-    // 64 bytes a row (10 MB for a dictionary of 160,000 words). A write moves the pointers after
-    // its place, a few microseconds for a character's tens of thousands of rows.
-    class RowsById
+    // A row in its bucket's store: the block and its place in it (in 2-byte units).
+    using Handle = std::uint32_t;
+    // The rows of a bucket, packed in blocks of 64 KB (a row larger than that in a block of its
+    // own). A removed row's space is counted unused until the bucket is compacted.
+    class RowStore
     {
     public:
-        Row *find(std::int64_t rowid) const;
-        // Holds row, in place of a row with its id.
-        void put(std::unique_ptr<Row> row);
-        // Holds each of rows, whose ids are not held yet.
-        void add(std::vector<std::unique_ptr<Row>> rows);
-        void erase(std::int64_t rowid);
-        std::size_t size() const { return rows_.size(); }
-        auto begin() const { return rows_.begin(); }
-        auto end() const { return rows_.end(); }
+        RowStore() = default;
+        RowStore(RowStore &&other) noexcept;
+        RowStore &operator=(RowStore &&other) noexcept;
+        ~RowStore();
+
+        Handle add(std::int64_t rowid, const QString &text, const QString &matchText,
+            const QString &folded, double score);
+        Handle add(const Row &row);
+        const Row &at(Handle h) const
+        {
+            return *reinterpret_cast<const Row *>(blocks_[h >> kPlaceBits].data + (h & kPlaces));
+        }
+        // The row's space, unused from now.
+        void release(Handle h) { unused_ += at(h).size(); }
+        // The last block cut to what it holds, once a bucket is read.
+        void trim();
+        std::size_t bytes() const { return bytes_; }  // of the blocks taken
+        std::size_t unused() const { return unused_; }  // of the rows released
+        std::size_t blocks() const { return blocks_.size(); }
+
+        static constexpr int kPlaceBits = 15;
+        static constexpr Handle kPlaces = (1U << kPlaceBits) - 1;
 
     private:
-        std::vector<std::unique_ptr<Row>>::const_iterator at(std::int64_t rowid) const;
-        std::vector<std::unique_ptr<Row>> rows_;
-    };
-    // Rows by their folded match text: a folded text against a row's.
-    struct FoldedOrder
-    {
-        bool operator()(const Row *r, const QString &f) const { return r->folded().compare(f) < 0; }
-        bool operator()(const QString &f, const Row *r) const
+        struct Block
         {
-            return QStringView(f).compare(r->folded()) < 0;
-        }
+            char16_t *data = nullptr;  // malloc'd
+            std::size_t size = 0, capacity = 0;  // in 2-byte units
+        };
+        // Room for units more 2-byte units, where the next row goes.
+        Handle place(std::size_t units);
+        std::vector<Block> blocks_;
+        std::size_t bytes_ = 0;
+        std::size_t unused_ = 0;
+        bool trimmed_ = false;  // read whole: later rows go into smaller blocks
     };
     // The rows whose match text begins with one character (A to Z in either case), in the
     // query's two orders: every one, or, for a character that begins very many, only the first
-    // rows of each order (so that a large dictionary is neither sorted nor held whole).
+    // rows of each order (so that a large dictionary is neither sorted nor held whole). Each
+    // order holds handles of the store's rows.
     struct Bucket
     {
-        RowsById rows;
-        std::vector<const Row *> byLikelihood;
-        std::vector<const Row *> alphabetical;
-        std::vector<const Row *> byMatch;  // by folded match text, then row id; whole only
+        RowStore store;
+        // The rows held, by row id: a write moves the handles after its place, a few
+        // microseconds for a character's tens of thousands of rows.
+        std::vector<Handle> byId;
+        std::vector<Handle> byLikelihood;
+        std::vector<Handle> alphabetical;
+        std::vector<Handle> byMatch;  // by folded match text, then row id; whole only
         bool whole = true;  // every row of the character, else the first of each order
         bool alphabeticalRead = false;  // of a bucket not whole: its alphabetical order's
+
+        const Row &row(Handle h) const { return store.at(h); }
+        // The row with the id, if held.
+        std::optional<Handle> find(std::int64_t rowid) const;
+        // Holds a row not held yet in byId.
+        void putId(Handle h);
+        // Holds rows not held yet in byId, at once.
+        void addIds(std::vector<Handle> handles);
+        void eraseId(std::int64_t rowid);
     };
     struct Warming;
 
@@ -212,16 +272,21 @@ private:
     // interrupted); what it has read is dropped too unless keepRead.
     void stopWarming(bool keepRead);
     void remove(Bucket &bucket, std::int64_t rowid);
-    static void insert(Bucket &bucket, std::unique_ptr<Row> row);
+    // Holds row (read from the table, outside any bucket).
+    static void insert(Bucket &bucket, const Row &row);
     // Where the bucket holds only the first rows of each order: row goes into an order where
     // it comes before the last row held, and is dropped when it comes in neither.
-    static void insertBounded(Bucket &bucket, std::unique_ptr<Row> row);
+    static void insertBounded(Bucket &bucket, const Row &row);
+    // Copies the bucket's rows into a store of their own, where its removed rows have left
+    // more unused than kUnusedShare allows.
+    static void compactIfWasteful(Bucket &bucket);
     // Reads the first kFirstRows rows of the order into a bucket not whole; the alphabetical
     // order is read only once a query asks for it.
     static void readFirstRows(fw::SQLiteDatabase &db, Bucket &b, char16_t key, bool alphabetical);
-    static std::unique_ptr<Row> readRow(sqlite3_stmt *r);
-    // Fills bucket with rows, in both orders.
-    static void fill(Bucket &bucket, std::vector<std::unique_ptr<Row>> rows);
+    // Reads the row of a statement's rowid, text, matchText and score into store.
+    static Handle readRow(RowStore &store, sqlite3_stmt *r);
+    // Fills bucket with rows of its store, in both orders.
+    static void fill(Bucket &bucket, std::vector<Handle> rows);
     static char16_t keyOf(QStringView matchText);
     static bool before(const Row &a, const Row &b, bool alphabetical);
     static bool matchBefore(const Row &a, const Row &b);

@@ -582,6 +582,103 @@ TEST_F(PredictionEngineTest, AFirstLetterOfVeryManyRowsKeepsOnlyItsBestAndStillG
     check("rolled back");
 }
 
+TEST_F(PredictionEngineTest, RowsOfTextsTooLongForTheSmallFormKeepTheTablesRows)
+{
+    // Lengths past 16 bits are held another way; a row larger than a block of rows gets one of
+    // its own. Long texts, match texts and folded texts, beside short rows on either side.
+    const QByteArray longText = "s" + QByteArray(SuggestionCache::kShortLength + 7, 'a') + "Z";
+    const QByteArray longFolded = longText.toLower();
+    const QByteArray longMatch = "se" + QByteArray(40000, 'e');
+    const QByteArray justShort = "sa" + QByteArray(SuggestionCache::kShortLength - 2, 'b');
+    auto db = dictionary("Long",
+        { { "sa", "sa", 4 }, { longText.constData(), longText.constData(), 3 },
+            { "Sea", longMatch.constData(), 5 }, { justShort.constData(), "sab", 2 },
+            { "Sab", longFolded.constData(), 1 }, { "sz", "sz", 6 } });
+    const auto check = [&](const char *after) {
+        for (const char *typed : { "s", "sa", "saa", "se", "seee", "sab", "sz", "s*a" }) {
+            for (bool alphabetical : { false, true }) {
+                SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
+                const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
+                EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
+            }
+        }
+    };
+    check("read as typed");
+    PrimeSuggestions(*db);
+    check("primed");
+    // Written row by row: the long rows raised, lowered, replaced and removed.
+    SetWordScore(*db, QString::fromLatin1(longText), 50);
+    db->ExecuteSQL(QStringLiteral("UPDATE tbl_Prediction SET score = -3 WHERE text = 'Sea'"));
+    db->ExecuteSQL(QStringLiteral("INSERT INTO tbl_Prediction (text, matchText, pronounce, score) "
+                                  "VALUES (?, ?, '', 9)"),
+        { QString::fromLatin1("s" + QByteArray(70000, 'q')),
+            QString::fromLatin1("s" + QByteArray(70000, 'Q')) });
+    check("written");
+    db->ExecuteSQL(QStringLiteral("DELETE FROM tbl_Prediction WHERE text = ?"),
+        { QString::fromLatin1(justShort) });
+    check("removed");
+    EXPECT_EQ(SuggestionCache::of(*db).rowsHeld(), std::size_t(count(*db, "tbl_Prediction")));
+}
+
+TEST_F(PredictionEngineTest, RowsWrittenOftenLeaveABoundedShareOfTheirSpaceUnused)
+{
+    // A row rewritten leaves its old space unused; past a share of the letter's rows the rows
+    // are copied together again. Through many writes the space stays bounded and the answers
+    // stay the table's, of a letter held whole and of one that keeps only its first rows.
+    struct Case
+    {
+        const char *name;
+        int rows;
+    };
+    for (const Case &c :
+        { Case { "Whole", 3000 }, Case { "Bounded", SuggestionCache::kWholeRows + 10 } }) {
+        SCOPED_TRACE(c.name);
+        auto db = dictionary(c.name, { { "tea", "tea", 3 } });
+        db->ExecuteSQL(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO tbl_Prediction (text, matchText, pronounce, score) SELECT w, w, '', "
+            "(i * 37) % 1000 FROM (SELECT i, 's' || char(97 + (i % 26)) || char(97 + (i / 26) "
+            "% 26) || char(97 + (i / 676) % 26) || char(97 + (i / 17576) % 26) AS w FROM n)")
+                           .arg(c.rows - 1));
+        // The broad beginning sorts every row of the table: asked for now and then.
+        const auto check = [&](const std::string &after, bool broad) {
+            for (const char *typed : { "s", "sa", "sab", "t" }) {
+                if (!broad && typed == std::string("s"))
+                    continue;
+                for (bool alphabetical : { false, true }) {
+                    SCOPED_TRACE(after + ": " + typed + (alphabetical ? " a-z" : ""));
+                    const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
+                    ASSERT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
+                }
+            }
+        };
+        PrimeSuggestions(*db);
+        check("primed", true);
+        const SuggestionCache::Space read = SuggestionCache::of(*db).space();
+        ASSERT_GT(read.bytes, 4 * SuggestionCache::kUnusedFloor);
+        EXPECT_EQ(read.unused, 0U);
+        std::size_t lastUnused = 0;
+        bool given = false;
+        for (int round = 0; round < 60 && !HasFailure(); ++round) {
+            // The best rows raised (held by a letter of first rows too), and a few others.
+            db->ExecuteSQL(QStringLiteral("UPDATE tbl_Prediction SET score = score + 1 WHERE rowid "
+                                          "IN (SELECT rowid FROM tbl_Prediction ORDER BY score "
+                                          "DESC LIMIT 200) OR rowid % 997 = %1")
+                               .arg(round));
+            check("round " + std::to_string(round), round % 10 == 9);
+            const SuggestionCache::Space now = SuggestionCache::of(*db).space();
+            EXPECT_TRUE(now.unused <= SuggestionCache::kUnusedFloor
+                || now.unused <= now.bytes / SuggestionCache::kUnusedShare)
+                << round << ": " << now.unused << " of " << now.bytes;
+            EXPECT_LE(now.bytes, 2 * read.bytes) << round;
+            given = given || now.unused < lastUnused;
+            lastUnused = now.unused;
+        }
+        EXPECT_TRUE(given) << "no space was given back";
+        EXPECT_EQ(SuggestionCache::of(*db).held(), 2U);
+    }
+}
+
 TEST_F(PredictionEngineTest, EveryFirstLetterIsReadAheadWhateverTheCaseOfItsFirstRow)
 {
     // The match texts' index folds A to Z: a letter whose first row is a capital's ("Bath")
