@@ -463,22 +463,28 @@ void SuggestionCache::compactIfWasteful(Bucket &b)
     b.store = std::move(fresh);
 }
 
-std::size_t SuggestionCache::Row::sizeFor(
-    const QString &text, const QString &matchText, const QString &folded)
+bool SuggestionCache::Row::narrowNumbers(std::int64_t rowid, double score)
+{
+    return rowid >= 0 && rowid <= std::int64_t(std::numeric_limits<std::uint32_t>::max())
+        && double(float(score)) == score;
+}
+
+std::size_t SuggestionCache::Row::sizeFor(std::int64_t rowid, const QString &text,
+    const QString &matchText, const QString &folded, double score)
 {
     const bool matchShared = matchText == text;
     const bool foldedShared = folded == matchText;
     const qsizetype chars
         = text.size() + (matchShared ? 0 : matchText.size()) + (foldedShared ? 0 : folded.size());
     const bool isLong = std::max({ text.size(), matchText.size(), folded.size() }) > kShortLength;
-    return sizeof(Row) + (isLong ? 3 * sizeof(std::uint32_t) : 0)
+    return sizeof(Row) + (narrowNumbers(rowid, score) ? 8 : 16) + (isLong ? 12 : 0)
         + std::size_t(chars) * sizeof(char16_t);
 }
 
 std::size_t SuggestionCache::Row::size() const
 {
     const qsizetype chars = length(0) + (shared(1) ? 0 : length(1)) + (shared(2) ? 0 : length(2));
-    return sizeof(Row) + (isLong() ? 3 * sizeof(std::uint32_t) : 0)
+    return sizeof(Row) + numbersSize() + (isLong() ? 12 : 0)
         + std::size_t(chars) * sizeof(char16_t);
 }
 
@@ -487,33 +493,41 @@ void SuggestionCache::Row::write(void *at, std::int64_t rowid, const QString &te
 {
     static_assert(sizeof(Row) % sizeof(char16_t) == 0 && alignof(Row) == alignof(char16_t));
     Row *row = new (at) Row;
-    std::memcpy(row->rowid_, &rowid, sizeof rowid);
-    std::memcpy(row->score_, &score, sizeof score);
     const bool matchShared = matchText == text;
     const bool foldedShared = folded == matchText;
     const qsizetype lengths[3]
         = { text.size(), matchShared ? 0 : matchText.size(), foldedShared ? 0 : folded.size() };
     const bool isLong = std::max({ text.size(), matchText.size(), folded.size() }) > kShortLength;
-    char16_t *out = reinterpret_cast<char16_t *>(row + 1);
-    if (isLong) {
-        const std::uint32_t wide[3]
-            = { std::uint32_t(lengths[0]), std::uint32_t(lengths[1]), std::uint32_t(lengths[2]) };
-        std::memcpy(out, wide, sizeof wide);
-        out += 3 * sizeof(std::uint32_t) / sizeof(char16_t);
-        row->lengths_[0] = kFlag;
-        row->lengths_[1] = matchShared ? kFlag : 0;
-        row->lengths_[2] = foldedShared ? kFlag : 0;
+    const bool narrow = narrowNumbers(rowid, score);
+    row->lengths_[0] = std::uint16_t((isLong ? kLongFlag : lengths[0]) | (narrow ? 0 : kWideFlag));
+    row->lengths_[1] = std::uint16_t(matchShared ? kLongFlag : isLong ? 0 : lengths[1]);
+    row->lengths_[2] = std::uint16_t(foldedShared ? kLongFlag : isLong ? 0 : lengths[2]);
+    auto *out = reinterpret_cast<unsigned char *>(row + 1);
+    if (narrow) {
+        const auto id = std::uint32_t(rowid);
+        const auto value = float(score);
+        std::memcpy(out, &id, 4);
+        std::memcpy(out + 4, &value, 4);
+        out += 8;
     } else {
-        row->lengths_[0] = std::uint16_t(lengths[0]);
-        row->lengths_[1] = std::uint16_t(matchShared ? kFlag : lengths[1]);
-        row->lengths_[2] = std::uint16_t(foldedShared ? kFlag : lengths[2]);
+        std::memcpy(out, &rowid, 8);
+        std::memcpy(out + 8, &score, 8);
+        out += 16;
     }
+    if (isLong) {
+        for (const qsizetype length : lengths) {
+            const auto wide = std::uint32_t(length);
+            std::memcpy(out, &wide, 4);
+            out += 4;
+        }
+    }
+    auto *chars = reinterpret_cast<char16_t *>(out);
     for (const QString *part :
         { &text, matchShared ? nullptr : &matchText, foldedShared ? nullptr : &folded }) {
         if (!part)
             continue;
-        std::copy_n(part->utf16(), part->size(), out);
-        out += part->size();
+        std::copy_n(part->utf16(), part->size(), chars);
+        chars += part->size();
     }
 }
 
@@ -579,7 +593,7 @@ SuggestionCache::Handle SuggestionCache::RowStore::place(std::size_t units)
 SuggestionCache::Handle SuggestionCache::RowStore::add(std::int64_t rowid, const QString &text,
     const QString &matchText, const QString &folded, double score)
 {
-    const Handle h = place(Row::sizeFor(text, matchText, folded) / sizeof(char16_t));
+    const Handle h = place(Row::sizeFor(rowid, text, matchText, folded, score) / sizeof(char16_t));
     Row::write(
         blocks_[h >> kPlaceBits].data + (h & kPlaces), rowid, text, matchText, folded, score);
     return h;
@@ -1010,9 +1024,10 @@ void SuggestionCache::apply(fw::SQLiteDatabase &db, const std::map<std::int64_t,
                     const QString text = fw::SQLiteDatabase::TextColumn(r, 0);
                     const QString matchText = fw::SQLiteDatabase::TextColumn(r, 1);
                     const QString folded = prediction::folded(matchText);
-                    buffer.resize(Row::sizeFor(text, matchText, folded) / sizeof(char16_t));
-                    Row::write(
-                        buffer.data(), rowid, text, matchText, folded, sqlite3_column_double(r, 2));
+                    const double score = sqlite3_column_double(r, 2);
+                    buffer.resize(
+                        Row::sizeFor(rowid, text, matchText, folded, score) / sizeof(char16_t));
+                    Row::write(buffer.data(), rowid, text, matchText, folded, score);
                     return false;
                 });
             for (auto &[key, b] : buckets_)

@@ -92,7 +92,7 @@ public:
     static constexpr int kFirstRows = 5000;
     // A row's texts up to this long (UTF-16 units) are held with 16-bit lengths; a row with a
     // longer one holds its lengths in 32 bits.
-    static constexpr qsizetype kShortLength = 0x7FFF;
+    static constexpr qsizetype kShortLength = 0x3FFF;
     // The space of rows removed or rewritten is given back (the character's rows copied
     // together) once it is more than this share of the character's blocks and this floor.
     static constexpr std::size_t kUnusedShare = 4;  // a quarter
@@ -117,16 +117,23 @@ public:
 private:
     SuggestionCache() = default;
 
-    // A row and its texts, packed among its bucket's rows: the row id and score, three lengths,
-    // then the text, the match text where it differs from the text and the folded match text
-    // where it differs from the match text (UTF-16). A malloc'd block a row and a pointer to
-    // it in each of four orders took about 97 bytes a row (16 MB of the Swedish dictionary's
-    // 164,000); packed, with 32-bit handles in the orders, about 60.
+    // A row and its texts, packed among its bucket's rows: three lengths, the row id and score
+    // (in 32 bits each where they fit: row ids of the shipped dictionaries, whole scores and
+    // the shipped fractions), then the text, the match text where it differs from the text and
+    // the folded match text where it differs from the match text (UTF-16). A malloc'd block a
+    // row and a pointer to it in each of four orders took about 97 bytes a row (16 MB of the
+    // Swedish dictionary's 164,000).
     class Row
     {
     public:
-        std::int64_t rowid() const { return load<std::int64_t>(rowid_); }
-        double score() const { return load<double>(score_); }  // an integer but for fractions
+        std::int64_t rowid() const
+        {
+            return wideNumbers() ? load<std::int64_t>(0) : std::int64_t(load<std::uint32_t>(0));
+        }
+        double score() const  // an integer but for shipped words' fractions
+        {
+            return wideNumbers() ? load<double>(8) : double(load<float>(4));
+        }
         // Ordered as SQLite's BINARY collation orders it (by code point).
         QStringView text() const { return { chars(), length(0) }; }
         QStringView matchText() const
@@ -143,39 +150,50 @@ private:
         // The bytes of the row as it is held.
         std::size_t size() const;
 
-        // The bytes a row of these texts takes, and the row written there (2-byte aligned).
-        static std::size_t sizeFor(
-            const QString &text, const QString &matchText, const QString &folded);
+        // The bytes a row of these texts and numbers takes, and the row written there (2-byte
+        // aligned).
+        static std::size_t sizeFor(std::int64_t rowid, const QString &text,
+            const QString &matchText, const QString &folded, double score);
         static void write(void *at, std::int64_t rowid, const QString &text,
             const QString &matchText, const QString &folded, double score);
 
+        Row(const Row &) = delete;
+        Row &operator=(const Row &) = delete;
+
     private:
-        template <typename T> static T load(const unsigned char *from)
+        Row() = default;
+        const unsigned char *after() const
+        {
+            return reinterpret_cast<const unsigned char *>(this + 1);
+        }
+        template <typename T> T load(std::size_t at) const
         {
             T value;
-            std::memcpy(&value, from, sizeof value);
+            std::memcpy(&value, after() + at, sizeof value);
             return value;
         }
-        bool isLong() const { return lengths_[0] & kFlag; }
-        bool shared(int i) const { return lengths_[i] & kFlag; }
+        bool isLong() const { return lengths_[0] & kLongFlag; }
+        bool wideNumbers() const { return lengths_[0] & kWideFlag; }
+        std::size_t numbersSize() const { return wideNumbers() ? 16 : 8; }
+        bool shared(int i) const { return lengths_[i] & kLongFlag; }
         qsizetype length(int i) const
         {
             if (!isLong())
                 return lengths_[i] & kShortLength;
-            std::uint32_t wide[3];
-            std::memcpy(wide, this + 1, sizeof wide);
-            return qsizetype(wide[i]);
+            return qsizetype(load<std::uint32_t>(numbersSize() + std::size_t(i) * 4));
         }
         const char16_t *chars() const
         {
-            return reinterpret_cast<const char16_t *>(this + 1) + (isLong() ? 6 : 0);
+            return reinterpret_cast<const char16_t *>(
+                after() + numbersSize() + (isLong() ? 12 : 0));
         }
+        static bool narrowNumbers(std::int64_t rowid, double score);
 
-        static constexpr std::uint16_t kFlag = 0x8000;
-        unsigned char rowid_[8];
-        unsigned char score_[8];
-        // The top bit: of the first, the lengths in 32 bits after the row; of the second, the
-        // match text is the text; of the third, the folded text is the match text.
+        static constexpr std::uint16_t kLongFlag = 0x8000;
+        static constexpr std::uint16_t kWideFlag = 0x4000;
+        // Of the first, the top bit: the lengths in 32 bits after the numbers; the next: the
+        // numbers in 64 bits. Of the second, the top bit: the match text is the text; of the
+        // third: the folded text is the match text.
         std::uint16_t lengths_[3];
     };
     // A row in its bucket's store: the block and its place in it (in 2-byte units).

@@ -620,6 +620,52 @@ TEST_F(PredictionEngineTest, RowsOfTextsTooLongForTheSmallFormKeepTheTablesRows)
     EXPECT_EQ(SuggestionCache::of(*db).rowsHeld(), std::size_t(count(*db, "tbl_Prediction")));
 }
 
+TEST_F(PredictionEngineTest, RowIdsAndScoresPastThirtyTwoBitsKeepTheTablesRows)
+{
+    // Row ids and scores are held in 32 bits where they fit. Past it: ids beyond 2^32 and
+    // below 0, whole scores beyond a float's 24 bits and fractions it cannot hold, each beside
+    // the one a 32-bit form would make it equal to, in the opposite order of their texts.
+    auto db = dictionary("Numbers", {});
+    struct Numbered
+    {
+        std::int64_t rowid;
+        const char *text;
+        double score;
+    };
+    for (const Numbered &n :
+        { Numbered { 1, "sa", 16777216 }, Numbered { 2, "sb", 16777217 }, Numbered { 3, "sc", 0.3 },
+            Numbered { 4, "sd", 0.30000001 }, Numbered { 12, "se", 1.75 },
+            Numbered { 13, "sf", 1e300 }, Numbered { 14, "sg", -0.5 }, Numbered { 0, "sh", 2 },
+            Numbered { 4294967295LL, "si", 3 }, Numbered { 4294967296LL, "sj", 3 },
+            Numbered { -7, "sk", 3 }, Numbered { 5000000000LL, "sl", 3 } }) {
+        db->ExecuteSQL(QStringLiteral("INSERT INTO tbl_Prediction (rowid, text, matchText, "
+                                      "pronounce, score) VALUES (?, ?, ?, '', ?)"),
+            { qint64(n.rowid), n.text, n.text, n.score });
+    }
+    const auto check = [&](const char *after) {
+        for (const char *typed : { "s", "sa", "sb", "sj", "sh" }) {
+            for (bool alphabetical : { false, true }) {
+                SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
+                const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
+                EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
+            }
+        }
+    };
+    check("read as typed");
+    PrimeSuggestions(*db);
+    check("primed");
+    // Found again by their ids: rewritten, removed.
+    db->ExecuteSQL(QStringLiteral("UPDATE tbl_Prediction SET score = 16777218 WHERE rowid = ?"),
+        { qint64(4294967295LL) });
+    db->ExecuteSQL(QStringLiteral("UPDATE tbl_Prediction SET score = 1 WHERE rowid = ?"),
+        { qint64(4294967296LL) });
+    db->ExecuteSQL(
+        QStringLiteral("DELETE FROM tbl_Prediction WHERE rowid = ?"), { qint64(5000000000LL) });
+    db->ExecuteSQL(QStringLiteral("DELETE FROM tbl_Prediction WHERE rowid = -7"));
+    check("written");
+    EXPECT_EQ(SuggestionCache::of(*db).rowsHeld(), std::size_t(count(*db, "tbl_Prediction")));
+}
+
 TEST_F(PredictionEngineTest, RowsWrittenOftenLeaveABoundedShareOfTheirSpaceUnused)
 {
     // A row rewritten leaves its old space unused; past a share of the letter's rows the rows
