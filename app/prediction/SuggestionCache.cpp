@@ -42,13 +42,13 @@ char16_t asciiLower(char16_t c)
 
 // Whether text begins with beginning as LIKE compares: letters A to Z in either case, every
 // other character exactly.
-bool beginsLike(QStringView text, QStringView beginning)
+bool beginsLike(RowText text, RowText beginning)
 {
     if (text.size() < beginning.size())
         return false;
     for (qsizetype i = 0; i < beginning.size(); ++i) {
-        const char16_t a = text.at(i).unicode();
-        const char16_t b = beginning.at(i).unicode();
+        const char16_t a = text[i];
+        const char16_t b = beginning[i];
         if (a != b && asciiLower(a) != asciiLower(b))
             return false;
     }
@@ -56,7 +56,7 @@ bool beginsLike(QStringView text, QStringView beginning)
 }
 
 // Equal as the NOCASE collation compares (A to Z folded).
-bool equalNoCase(QStringView a, QStringView b)
+bool equalNoCase(RowText a, RowText b)
 {
     return a.size() == b.size() && beginsLike(a, b);
 }
@@ -65,8 +65,12 @@ bool equalNoCase(QStringView a, QStringView b)
 // of their code points. UTF-16 units differ from it only where a surrogate (U+D800 to U+DFFF,
 // the pairs above U+FFFF) meets a unit from U+E000 to U+FFFF: moved above them, the surrogates
 // compare as their code points do. Compared so, a row keeps no UTF-8 copy of its text.
-bool binaryBefore(QStringView a, QStringView b)
+bool binaryBefore(RowText text, RowText other)
 {
+    // A character below U+0100 comes before a surrogate as before U+E000 to U+FFFF.
+    if (!text.isWide() || !other.isWide())
+        return text.compare(other) < 0;
+    const QStringView a = text.wide(), b = other.wide();
     const auto rank = [](char16_t u) {
         return u >= 0xD800 ? char16_t(u >= 0xE000 ? u - 0x800 : u + 0x2000) : u;
     };
@@ -97,43 +101,44 @@ QString folded(const QString &text)
 
 // The first n characters of a folded text before the folded beginning b, for the range of rows
 // that begin with b in the order of folded match texts.
-bool headBefore(QStringView text, const QString &b)
+bool headBefore(RowText text, const QString &b)
 {
     return text.left(b.size()).compare(b) < 0;
 }
-bool beginningBefore(const QString &b, QStringView text)
+bool beginningBefore(const QString &b, RowText text)
 {
-    return QStringView(b).compare(text.left(b.size())) < 0;
+    return RowText(b).compare(text.left(b.size())) < 0;
 }
 
 // The length in UTF-16 units of the character at i: a surrogate pair is one character.
-qsizetype characterLength(QStringView s, qsizetype i)
+qsizetype characterLength(RowText s, qsizetype i)
 {
-    return s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate() ? 2 : 1;
+    return QChar::isHighSurrogate(s[i]) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1]) ? 2
+                                                                                               : 1;
 }
 
 // Whether a folded text matches a folded pattern as LIKE matches them: "%" any run of
 // characters, "_" any one character.
-bool likeMatches(QStringView pattern, QStringView text)
+bool likeMatches(RowText pattern, RowText text)
 {
     qsizetype p = 0, t = 0;
     // Where the last "%" was seen, and how much of the text it has taken so far.
     qsizetype afterPercent = -1, resumeAt = 0;
     while (t < text.size()) {
-        if (p < pattern.size() && pattern.at(p) == u'%') {
+        if (p < pattern.size() && pattern[p] == u'%') {
             afterPercent = ++p;
             resumeAt = t;
             continue;
         }
         if (p < pattern.size()) {
             const qsizetype n = characterLength(text, t);
-            if (pattern.at(p) == u'_') {
+            if (pattern[p] == u'_') {
                 ++p;
                 t += n;
                 continue;
             }
-            if (pattern.at(p) == text.at(t) && characterLength(pattern, p) == n
-                && (n == 1 || pattern.at(p + 1) == text.at(t + 1))) {
+            if (pattern[p] == text[t] && characterLength(pattern, p) == n
+                && (n == 1 || pattern[p + 1] == text[t + 1])) {
                 p += n;
                 t += n;
                 continue;
@@ -146,7 +151,7 @@ bool likeMatches(QStringView pattern, QStringView text)
         t = resumeAt;
         p = afterPercent;
     }
-    while (p < pattern.size() && pattern.at(p) == u'%')
+    while (p < pattern.size() && pattern[p] == u'%')
         ++p;
     return p == pattern.size();
 }
@@ -156,7 +161,45 @@ bool likeMatches(QStringView pattern, QStringView text)
 // order, where its best come soon.
 constexpr std::ptrdiff_t kRangeRows = 4000;
 
+// Whether each unit of the texts is below U+0100, for one byte a character.
+bool narrow(std::initializer_list<const QString *> texts)
+{
+    for (const QString *text : texts) {
+        if (!text)
+            continue;
+        for (const QChar c : *text) {
+            if (c.unicode() > 0xFF)
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+int RowText::compare(RowText other) const
+{
+    if (wide_ && other.wide_)
+        return wide().compare(other.wide());
+    const qsizetype n = std::min(size_, other.size_);
+    if (!wide_ && !other.wide_) {
+        if (const int c = n ? std::memcmp(data_, other.data_, std::size_t(n)) : 0)
+            return c;
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (const int c = int((*this)[i]) - int(other[i]))
+                return c;
+        }
+    }
+    return size_ < other.size_ ? -1 : size_ > other.size_ ? 1 : 0;
+}
+
+QString RowText::toString() const
+{
+    if (wide_)
+        return wide().toString();
+    return QString::fromLatin1(static_cast<const char *>(data_), size_);
+}
 
 namespace {
 
@@ -268,9 +311,9 @@ bool SuggestionCache::answers(const Patterns &patterns)
         && std::all_of(patterns.alternatives.begin(), patterns.alternatives.end(), plain);
 }
 
-char16_t SuggestionCache::keyOf(QStringView matchText)
+char16_t SuggestionCache::keyOf(RowText matchText)
 {
-    return matchText.isEmpty() ? char16_t(0) : asciiLower(matchText.at(0).unicode());
+    return matchText.isEmpty() ? char16_t(0) : asciiLower(matchText[0]);
 }
 
 void SuggestionCache::follow(fw::SQLiteDatabase &db)
@@ -477,15 +520,20 @@ std::size_t SuggestionCache::Row::sizeFor(std::int64_t rowid, const QString &tex
     const qsizetype chars
         = text.size() + (matchShared ? 0 : matchText.size()) + (foldedShared ? 0 : folded.size());
     const bool isLong = std::max({ text.size(), matchText.size(), folded.size() }) > kShortLength;
-    return sizeof(Row) + (narrowNumbers(rowid, score) ? 8 : 16) + (isLong ? 12 : 0)
-        + std::size_t(chars) * sizeof(char16_t);
+    const bool narrowTexts
+        = narrow({ &text, matchShared ? nullptr : &matchText, foldedShared ? nullptr : &folded });
+    const std::size_t bytes = sizeof(Row) + (narrowNumbers(rowid, score) ? 8 : 16)
+        + (isLong ? 12 : 0) + std::size_t(chars) * (narrowTexts ? 1 : 2);
+    // The next row begins on an even byte.
+    return bytes + bytes % 2;
 }
 
 std::size_t SuggestionCache::Row::size() const
 {
     const qsizetype chars = length(0) + (shared(1) ? 0 : length(1)) + (shared(2) ? 0 : length(2));
-    return sizeof(Row) + numbersSize() + (isLong() ? 12 : 0)
-        + std::size_t(chars) * sizeof(char16_t);
+    const std::size_t bytes = sizeof(Row) + numbersSize() + (isLong() ? 12 : 0)
+        + std::size_t(chars) * (narrowTexts() ? 1 : 2);
+    return bytes + bytes % 2;
 }
 
 void SuggestionCache::Row::write(void *at, std::int64_t rowid, const QString &text,
@@ -498,12 +546,19 @@ void SuggestionCache::Row::write(void *at, std::int64_t rowid, const QString &te
     const qsizetype lengths[3]
         = { text.size(), matchShared ? 0 : matchText.size(), foldedShared ? 0 : folded.size() };
     const bool isLong = std::max({ text.size(), matchText.size(), folded.size() }) > kShortLength;
-    const bool narrow = narrowNumbers(rowid, score);
-    row->lengths_[0] = std::uint16_t((isLong ? kLongFlag : lengths[0]) | (narrow ? 0 : kWideFlag));
-    row->lengths_[1] = std::uint16_t(matchShared ? kLongFlag : isLong ? 0 : lengths[1]);
+    const bool smallNumbers = narrowNumbers(rowid, score);
+    const std::initializer_list<const QString *> parts
+        = { &text, matchShared ? nullptr : &matchText, foldedShared ? nullptr : &folded };
+    const bool oneByte = narrow(parts);
+    row->lengths_[0]
+        = std::uint16_t((isLong ? kLongFlag : lengths[0]) | (smallNumbers ? 0 : kSecondFlag));
+    row->lengths_[1] = std::uint16_t((matchShared     ? kLongFlag
+                                             : isLong ? 0
+                                                      : lengths[1])
+        | (oneByte ? kSecondFlag : 0));
     row->lengths_[2] = std::uint16_t(foldedShared ? kLongFlag : isLong ? 0 : lengths[2]);
     auto *out = reinterpret_cast<unsigned char *>(row + 1);
-    if (narrow) {
+    if (smallNumbers) {
         const auto id = std::uint32_t(rowid);
         const auto value = float(score);
         std::memcpy(out, &id, 4);
@@ -521,13 +576,16 @@ void SuggestionCache::Row::write(void *at, std::int64_t rowid, const QString &te
             out += 4;
         }
     }
-    auto *chars = reinterpret_cast<char16_t *>(out);
-    for (const QString *part :
-        { &text, matchShared ? nullptr : &matchText, foldedShared ? nullptr : &folded }) {
+    for (const QString *part : parts) {
         if (!part)
             continue;
-        std::copy_n(part->utf16(), part->size(), chars);
-        chars += part->size();
+        if (oneByte) {
+            for (const QChar c : *part)
+                *out++ = static_cast<unsigned char>(c.unicode());
+        } else {
+            std::memcpy(out, part->utf16(), std::size_t(part->size()) * sizeof(char16_t));
+            out += std::size_t(part->size()) * sizeof(char16_t);
+        }
     }
 }
 
@@ -1052,15 +1110,15 @@ void SuggestionCache::apply(fw::SQLiteDatabase &db, const std::map<std::int64_t,
                         && equalNoCase(other.matchText(), row->matchText());
                 };
                 if (b.whole) {
-                    const QStringView folded = row->folded();
+                    const RowText folded = row->folded();
                     const auto from = std::lower_bound(
-                        b.byMatch.begin(), b.byMatch.end(), folded, [&](Handle h, QStringView f) {
+                        b.byMatch.begin(), b.byMatch.end(), folded, [&](Handle h, RowText f) {
                             return b.row(h).folded().compare(f) < 0;
                         });
-                    const auto to = std::upper_bound(
-                        from, b.byMatch.end(), folded, [&](QStringView f, Handle h) {
-                            return f.compare(b.row(h).folded()) < 0;
-                        });
+                    const auto to
+                        = std::upper_bound(from, b.byMatch.end(), folded, [&](RowText f, Handle h) {
+                              return f.compare(b.row(h).folded()) < 0;
+                          });
                     for (auto it = from; it != to; ++it) {
                         if (same(b.row(*it)))
                             replaced.push_back(b.row(*it).rowid());

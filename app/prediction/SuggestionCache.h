@@ -35,6 +35,45 @@ namespace prediction {
 
 struct Patterns;
 
+// A text of the suggestion rows held: UTF-16, or one byte a character where each of a row's
+// characters is below U+0100. Compared unit by unit, as QStringView compares.
+class RowText
+{
+public:
+    RowText(QStringView s)
+        : data_(s.utf16())
+        , size_(s.size())
+    { }
+    RowText(const QString &s)
+        : RowText(QStringView(s))
+    { }
+    RowText(const void *data, qsizetype size, bool wide)
+        : data_(data)
+        , size_(size)
+        , wide_(wide)
+    { }
+    qsizetype size() const { return size_; }
+    bool isEmpty() const { return size_ == 0; }
+    bool isWide() const { return wide_; }
+    char16_t operator[](qsizetype i) const
+    {
+        return wide_ ? static_cast<const char16_t *>(data_)[i]
+                     : char16_t(static_cast<const unsigned char *>(data_)[i]);
+    }
+    RowText left(qsizetype n) const { return { data_, n < size_ ? n : size_, wide_ }; }
+    // Negative, 0 or positive as this comes before, with or after other.
+    int compare(RowText other) const;
+    bool operator==(RowText other) const { return size_ == other.size_ && compare(other) == 0; }
+    bool operator!=(RowText other) const { return !(*this == other); }
+    QStringView wide() const { return { static_cast<const char16_t *>(data_), size_ }; }
+    QString toString() const;
+
+private:
+    const void *data_;
+    qsizetype size_;
+    bool wide_ = true;
+};
+
 class SuggestionCache
 {
 public:
@@ -118,11 +157,11 @@ private:
     SuggestionCache() = default;
 
     // A row and its texts, packed among its bucket's rows: three lengths, the row id and score
-    // (in 32 bits each where they fit: row ids of the shipped dictionaries, whole scores and
-    // the shipped fractions), then the text, the match text where it differs from the text and
-    // the folded match text where it differs from the match text (UTF-16). A malloc'd block a
-    // row and a pointer to it in each of four orders took about 97 bytes a row (16 MB of the
-    // Swedish dictionary's 164,000).
+    // (in 32 bits each where they fit: row ids of the shipped dictionaries, whole scores), then
+    // the text, the match text where it differs from the text and the folded match text where
+    // it differs from the match text, one byte a character where all are below U+0100, else
+    // UTF-16. A malloc'd block a row and a pointer to it in each of four orders took about 97
+    // bytes a row (16 MB of the Swedish dictionary's 164,000).
     class Row
     {
     public:
@@ -135,17 +174,14 @@ private:
             return wideNumbers() ? load<double>(8) : double(load<float>(4));
         }
         // Ordered as SQLite's BINARY collation orders it (by code point).
-        QStringView text() const { return { chars(), length(0) }; }
-        QStringView matchText() const
-        {
-            return shared(1) ? text() : QStringView(chars() + length(0), length(1));
-        }
+        RowText text() const { return texts(0, length(0)); }
+        RowText matchText() const { return shared(1) ? text() : texts(length(0), length(1)); }
         // The match text with A to Z in lower case, as LIKE compares it.
-        QStringView folded() const
+        RowText folded() const
         {
             if (shared(2))
                 return matchText();
-            return { chars() + length(0) + (shared(1) ? 0 : length(1)), length(2) };
+            return texts(length(0) + (shared(1) ? 0 : length(1)), length(2));
         }
         // The bytes of the row as it is held.
         std::size_t size() const;
@@ -173,7 +209,8 @@ private:
             return value;
         }
         bool isLong() const { return lengths_[0] & kLongFlag; }
-        bool wideNumbers() const { return lengths_[0] & kWideFlag; }
+        bool wideNumbers() const { return lengths_[0] & kSecondFlag; }
+        bool narrowTexts() const { return lengths_[1] & kSecondFlag; }
         std::size_t numbersSize() const { return wideNumbers() ? 16 : 8; }
         bool shared(int i) const { return lengths_[i] & kLongFlag; }
         qsizetype length(int i) const
@@ -182,18 +219,19 @@ private:
                 return lengths_[i] & kShortLength;
             return qsizetype(load<std::uint32_t>(numbersSize() + std::size_t(i) * 4));
         }
-        const char16_t *chars() const
+        RowText texts(qsizetype from, qsizetype n) const
         {
-            return reinterpret_cast<const char16_t *>(
-                after() + numbersSize() + (isLong() ? 12 : 0));
+            const unsigned char *at = after() + numbersSize() + (isLong() ? 12 : 0);
+            return narrowTexts() ? RowText(at + from, n, false) : RowText(at + 2 * from, n, true);
         }
         static bool narrowNumbers(std::int64_t rowid, double score);
 
         static constexpr std::uint16_t kLongFlag = 0x8000;
-        static constexpr std::uint16_t kWideFlag = 0x4000;
+        static constexpr std::uint16_t kSecondFlag = 0x4000;
         // Of the first, the top bit: the lengths in 32 bits after the numbers; the next: the
-        // numbers in 64 bits. Of the second, the top bit: the match text is the text; of the
-        // third: the folded text is the match text.
+        // numbers in 64 bits. Of the second, the top bit: the match text is the text; the
+        // next: the texts one byte a character. Of the third, the top bit: the folded text is
+        // the match text.
         std::uint16_t lengths_[3];
     };
     // A row in its bucket's store: the block and its place in it (in 2-byte units).
@@ -305,7 +343,7 @@ private:
     static Handle readRow(RowStore &store, sqlite3_stmt *r);
     // Fills bucket with rows of its store, in both orders.
     static void fill(Bucket &bucket, std::vector<Handle> rows);
-    static char16_t keyOf(QStringView matchText);
+    static char16_t keyOf(RowText matchText);
     static bool before(const Row &a, const Row &b, bool alphabetical);
     static bool matchBefore(const Row &a, const Row &b);
 

@@ -620,6 +620,47 @@ TEST_F(PredictionEngineTest, RowsOfTextsTooLongForTheSmallFormKeepTheTablesRows)
     EXPECT_EQ(SuggestionCache::of(*db).rowsHeld(), std::size_t(count(*db, "tbl_Prediction")));
 }
 
+TEST_F(PredictionEngineTest, TextsHeldOneByteACharacterSortAndMatchAsTheTablesAmongOthers)
+{
+    // A row whose characters are all below U+0100 holds them a byte each, the rest in UTF-16:
+    // in one letter's rows the two kinds meet in every order and every match, at U+00FF
+    // against U+0100, against the characters above U+FFFF, and in a row whose text is of one
+    // kind and its match text of the other.
+    auto db = dictionary("Bytes",
+        { { "s\xc3\xbf", "s\xc3\xbf", 2 }, { "s\xc4\x80", "s\xc4\x80", 2 },
+            { "s\xc3\xbfz", "s\xc3\xbfz", 1 }, { "s\xc3\xa9", "s\xc3\xa9", 2 },
+            { "s\xf0\x9f\x98\x80", "s\xf0\x9f\x98\x80", 2 },
+            { "s\xef\xbf\xbd", "s\xef\xbf\xbd", 1 }, { "sA", "sA", 2 }, { "sa", "sa", 3 },
+            { "S\xc3\xa9t", "s\xc3\xa9t", 1 }, { "s\xc3\xb8", "s\xc5\x93", 2 },
+            { "s\xc5\x93n", "soen", 2 }, { "S\xc3\x85", "S\xc3\x85", 3 },
+            { "s\xc3\x85", "s\xc3\x85", 3 } });
+    const auto check = [&](const char *after) {
+        for (const char *typed : { "s", "S", "s\xc3\xbf", "s\xc4\x80", "s\xc3\xa9", "s\xc5\x93",
+                 "so", "s\xc3\x85", "s_", "s*z", "_\xc3\xbf", "_t", "s*" }) {
+            for (bool alphabetical : { false, true }) {
+                SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
+                const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
+                EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
+            }
+        }
+    };
+    check("read as typed");
+    PrimeSuggestions(*db);
+    check("primed");
+    // A row rewritten from one kind to the other, and one replaced under its own key.
+    db->ExecuteSQL(
+        QStringLiteral("UPDATE tbl_Prediction SET text = ?, matchText = ? WHERE text = ?"),
+        { QString::fromUtf8("s\xc4\x81"), QString::fromUtf8("s\xc4\x81"),
+            QString::fromUtf8("s\xc3\xbf") });
+    db->ExecuteSQL(QStringLiteral("UPDATE tbl_Prediction SET text = 'sb', matchText = 'sb' WHERE "
+                                  "text = ?"),
+        { QString::fromUtf8("s\xef\xbf\xbd") });
+    db->ExecuteSQL(QStringLiteral("INSERT OR REPLACE INTO tbl_Prediction (text, matchText, "
+                                  "pronounce, score) VALUES (?, ?, '', 9)"),
+        { QString::fromUtf8("s\xc3\xa9"), QString::fromUtf8("S\xc3\xa9") });
+    check("written");
+}
+
 TEST_F(PredictionEngineTest, RowIdsAndScoresPastThirtyTwoBitsKeepTheTablesRows)
 {
     // Row ids and scores are held in 32 bits where they fit. Past it: ids beyond 2^32 and
@@ -677,7 +718,7 @@ TEST_F(PredictionEngineTest, RowsWrittenOftenLeaveABoundedShareOfTheirSpaceUnuse
         int rows;
     };
     for (const Case &c :
-        { Case { "Whole", 3000 }, Case { "Bounded", SuggestionCache::kWholeRows + 10 } }) {
+        { Case { "Whole", 6000 }, Case { "Bounded", SuggestionCache::kWholeRows + 10 } }) {
         SCOPED_TRACE(c.name);
         auto db = dictionary(c.name, { { "tea", "tea", 3 } });
         db->ExecuteSQL(QStringLiteral(
