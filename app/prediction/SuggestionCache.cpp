@@ -61,16 +61,13 @@ bool equalNoCase(RowText a, RowText b)
     return a.size() == b.size() && beginsLike(a, b);
 }
 
-// Whether a comes before b in SQLite's BINARY order of their UTF-8 bytes, which is the order
-// of their code points. UTF-16 units differ from it only where a surrogate (U+D800 to U+DFFF,
-// the pairs above U+FFFF) meets a unit from U+E000 to U+FFFF: moved above them, the surrogates
-// compare as their code points do. Compared so, a row keeps no UTF-8 copy of its text.
-bool binaryBefore(RowText text, RowText other)
+// Negative, 0 or positive as a comes before, with or after b in SQLite's BINARY order of their
+// UTF-8 bytes, which is the order of their code points. UTF-16 units differ from it only where
+// a surrogate (U+D800 to U+DFFF, the pairs above U+FFFF) meets a unit from U+E000 to U+FFFF:
+// moved above them, the surrogates compare as their code points do. Compared so, a row keeps
+// no UTF-8 copy of its text.
+Q_NEVER_INLINE int binaryCompareWide(QStringView a, QStringView b)
 {
-    // A character below U+0100 comes before a surrogate as before U+E000 to U+FFFF.
-    if (!text.isWide() || !other.isWide())
-        return text.compare(other) < 0;
-    const QStringView a = text.wide(), b = other.wide();
     const auto rank = [](char16_t u) {
         return u >= 0xD800 ? char16_t(u >= 0xE000 ? u - 0x800 : u + 0x2000) : u;
     };
@@ -78,9 +75,16 @@ bool binaryBefore(RowText text, RowText other)
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
         if (x != y)
-            return rank(x) < rank(y);
+            return rank(x) < rank(y) ? -1 : 1;
     }
-    return a.size() < b.size();
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+Q_ALWAYS_INLINE int binaryCompare(RowText text, RowText other)
+{
+    // A character below U+0100 comes before a surrogate as before U+E000 to U+FFFF.
+    if (!text.isWide() || !other.isWide())
+        return text.compare(other);
+    return binaryCompareWide(text.wide(), other.wide());
 }
 
 // text with A to Z in lower case, as LIKE and NOCASE compare it; text itself (shared) when it
@@ -177,19 +181,13 @@ bool narrow(std::initializer_list<const QString *> texts)
 
 }  // namespace
 
-int RowText::compare(RowText other) const
+int RowText::compareWide(RowText other) const
 {
-    if (wide_ && other.wide_)
-        return wide().compare(other.wide());
     const qsizetype n = std::min(size_, other.size_);
-    if (!wide_ && !other.wide_) {
-        if (const int c = n ? std::memcmp(data_, other.data_, std::size_t(n)) : 0)
-            return c;
-    } else {
-        for (qsizetype i = 0; i < n; ++i) {
-            if (const int c = int((*this)[i]) - int(other[i]))
-                return c;
-        }
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t a = (*this)[i], b = other[i];
+        if (a != b)
+            return int(a) - int(b);
     }
     return size_ < other.size_ ? -1 : size_ > other.size_ ? 1 : 0;
 }
@@ -398,13 +396,13 @@ int SuggestionCache::authorize(
 bool SuggestionCache::before(const Row &a, const Row &b, bool alphabetical)
 {
     if (alphabetical) {
-        if (a.text() != b.text())
-            return binaryBefore(a.text(), b.text());
+        if (const int c = binaryCompare(a.text(), b.text()))
+            return c < 0;
         return a.score() > b.score();
     }
     if (a.score() != b.score())
         return a.score() > b.score();
-    return binaryBefore(a.text(), b.text());
+    return binaryCompare(a.text(), b.text()) < 0;
 }
 
 bool SuggestionCache::matchBefore(const Row &a, const Row &b)

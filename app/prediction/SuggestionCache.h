@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
 #include <atomic>
 #include <cstdint>
@@ -62,13 +63,30 @@ public:
     }
     RowText left(qsizetype n) const { return { data_, n < size_ ? n : size_, wide_ }; }
     // Negative, 0 or positive as this comes before, with or after other.
-    int compare(RowText other) const;
+    Q_ALWAYS_INLINE int compare(RowText other) const
+    {
+        // A loop of its own for the common case, two texts of bytes: the texts are words, for
+        // which a call to memcmp costs more.
+        if (wide_ || other.wide_)
+            return compareWide(other);
+        const qsizetype n = size_ < other.size_ ? size_ : other.size_;
+        const unsigned char *a = bytes(), *b = other.bytes();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (a[i] != b[i])
+                return int(a[i]) - int(b[i]);
+        }
+        return size_ < other.size_ ? -1 : size_ > other.size_ ? 1 : 0;
+    }
     bool operator==(RowText other) const { return size_ == other.size_ && compare(other) == 0; }
     bool operator!=(RowText other) const { return !(*this == other); }
     QStringView wide() const { return { static_cast<const char16_t *>(data_), size_ }; }
     QString toString() const;
 
 private:
+    const unsigned char *bytes() const { return static_cast<const unsigned char *>(data_); }
+    const char16_t *units() const { return static_cast<const char16_t *>(data_); }
+    int compareWide(RowText other) const;
+
     const void *data_;
     qsizetype size_;
     bool wide_ = true;
@@ -174,10 +192,13 @@ private:
             return wideNumbers() ? load<double>(8) : double(load<float>(4));
         }
         // Ordered as SQLite's BINARY collation orders it (by code point).
-        RowText text() const { return texts(0, length(0)); }
-        RowText matchText() const { return shared(1) ? text() : texts(length(0), length(1)); }
+        Q_ALWAYS_INLINE RowText text() const { return texts(0, length(0)); }
+        Q_ALWAYS_INLINE RowText matchText() const
+        {
+            return shared(1) ? text() : texts(length(0), length(1));
+        }
         // The match text with A to Z in lower case, as LIKE compares it.
-        RowText folded() const
+        Q_ALWAYS_INLINE RowText folded() const
         {
             if (shared(2))
                 return matchText();
@@ -213,13 +234,13 @@ private:
         bool narrowTexts() const { return lengths_[1] & kSecondFlag; }
         std::size_t numbersSize() const { return wideNumbers() ? 16 : 8; }
         bool shared(int i) const { return lengths_[i] & kLongFlag; }
-        qsizetype length(int i) const
+        Q_ALWAYS_INLINE qsizetype length(int i) const
         {
             if (!isLong())
                 return lengths_[i] & kShortLength;
             return qsizetype(load<std::uint32_t>(numbersSize() + std::size_t(i) * 4));
         }
-        RowText texts(qsizetype from, qsizetype n) const
+        Q_ALWAYS_INLINE RowText texts(qsizetype from, qsizetype n) const
         {
             const unsigned char *at = after() + numbersSize() + (isLong() ? 12 : 0);
             return narrowTexts() ? RowText(at + from, n, false) : RowText(at + 2 * from, n, true);
