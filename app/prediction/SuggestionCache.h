@@ -179,7 +179,8 @@ private:
     // the text, the match text where it differs from the text and the folded match text where
     // it differs from the match text, one byte a character where all are below U+0100, else
     // UTF-16. A malloc'd block a row and a pointer to it in each of four orders took about 97
-    // bytes a row (16 MB of the Swedish dictionary's 164,000).
+    // bytes a row (16 MB of the Swedish dictionary's 164,000); packed so, with a 32-bit handle
+    // in each order, about 42 (7 MB).
     class Row
     {
     public:
