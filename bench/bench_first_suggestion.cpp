@@ -5,20 +5,25 @@
 // first letter per turn of the event loop where it cannot). Beside it the same word once all the rows are
 // read, and the reading of all of them at once (PrimeSuggestions). The shipped basic
 // dictionaries, copied to a folder of the run; the query is the one the program runs for a
-// word of two letters.
+// word of two letters. Beside the times, the heap the rows held take (the heap's growth over
+// the reading, less SQLite's own).
 #include "bench/Percentile.h"
 #include "bench/QtBenchMain.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "prediction/PredictionEngine.h"
+#include "prediction/SuggestionCache.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -58,12 +63,18 @@ void BM_FirstSuggestionOfEachLetter(benchmark::State &state, const char *code)
 {
     std::vector<double> first, primed, priming;
     std::size_t rows = 0;
+    double rowsBytes = 0, rowsHeld = 0;
     for (auto _ : state) {
         Dictionary cold(code);
         Dictionary warm(code);
+        const std::size_t heapBefore = mallinfo2().uordblks;
+        const sqlite3_int64 sqliteBefore = sqlite3_memory_used();
         priming.push_back(msOf([&] {
             prediction::PrimeSuggestions(warm.db());
         }));
+        rowsBytes = double(mallinfo2().uordblks - heapBefore)
+            - double(sqlite3_memory_used() - sqliteBefore);
+        rowsHeld = double(prediction::SuggestionCache::of(warm.db()).rowsHeld());
         for (char16_t c = u'a'; c <= u'z'; ++c) {
             const prediction::Patterns patterns { QString(QChar(c)) + u'e' + u'%', {} };
             std::vector<QString> words;
@@ -83,6 +94,9 @@ void BM_FirstSuggestionOfEachLetter(benchmark::State &state, const char *code)
     state.counters["primed_median_ms"] = percentile(primed, 0.5);
     state.counters["primed_max_ms"] = percentile(primed, 1.0);
     state.counters["priming_ms"] = percentile(priming, 0.5);
+    state.counters["rows_held"] = rowsHeld;
+    state.counters["rows_mb"] = rowsBytes / 1e6;
+    state.counters["bytes_per_row"] = rowsHeld > 0 ? rowsBytes / rowsHeld : 0;
 }
 BENCHMARK_CAPTURE(BM_FirstSuggestionOfEachLetter, en_GB, "en-GB")
     ->UseManualTime()

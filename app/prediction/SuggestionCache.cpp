@@ -16,8 +16,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <set>
@@ -41,13 +42,13 @@ char16_t asciiLower(char16_t c)
 
 // Whether text begins with beginning as LIKE compares: letters A to Z in either case, every
 // other character exactly.
-bool beginsLike(QStringView text, QStringView beginning)
+bool beginsLike(RowText text, RowText beginning)
 {
     if (text.size() < beginning.size())
         return false;
     for (qsizetype i = 0; i < beginning.size(); ++i) {
-        const char16_t a = text.at(i).unicode();
-        const char16_t b = beginning.at(i).unicode();
+        const char16_t a = text[i];
+        const char16_t b = beginning[i];
         if (a != b && asciiLower(a) != asciiLower(b))
             return false;
     }
@@ -55,16 +56,17 @@ bool beginsLike(QStringView text, QStringView beginning)
 }
 
 // Equal as the NOCASE collation compares (A to Z folded).
-bool equalNoCase(QStringView a, QStringView b)
+bool equalNoCase(RowText a, RowText b)
 {
     return a.size() == b.size() && beginsLike(a, b);
 }
 
-// Whether a comes before b in SQLite's BINARY order of their UTF-8 bytes, which is the order
-// of their code points. UTF-16 units differ from it only where a surrogate (U+D800 to U+DFFF,
-// the pairs above U+FFFF) meets a unit from U+E000 to U+FFFF: moved above them, the surrogates
-// compare as their code points do. Compared so, a row keeps no UTF-8 copy of its text.
-bool binaryBefore(QStringView a, QStringView b)
+// Negative, 0 or positive as a comes before, with or after b in SQLite's BINARY order of their
+// UTF-8 bytes, which is the order of their code points. UTF-16 units differ from it only where
+// a surrogate (U+D800 to U+DFFF, the pairs above U+FFFF) meets a unit from U+E000 to U+FFFF:
+// moved above them, the surrogates compare as their code points do. Compared so, a row keeps
+// no UTF-8 copy of its text.
+Q_NEVER_INLINE int binaryCompareWide(QStringView a, QStringView b)
 {
     const auto rank = [](char16_t u) {
         return u >= 0xD800 ? char16_t(u >= 0xE000 ? u - 0x800 : u + 0x2000) : u;
@@ -73,9 +75,16 @@ bool binaryBefore(QStringView a, QStringView b)
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
         if (x != y)
-            return rank(x) < rank(y);
+            return rank(x) < rank(y) ? -1 : 1;
     }
-    return a.size() < b.size();
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+Q_ALWAYS_INLINE int binaryCompare(RowText text, RowText other)
+{
+    // A character below U+0100 comes before a surrogate as before U+E000 to U+FFFF.
+    if (!text.isWide() || !other.isWide())
+        return text.compare(other);
+    return binaryCompareWide(text.wide(), other.wide());
 }
 
 // text with A to Z in lower case, as LIKE and NOCASE compare it; text itself (shared) when it
@@ -96,43 +105,44 @@ QString folded(const QString &text)
 
 // The first n characters of a folded text before the folded beginning b, for the range of rows
 // that begin with b in the order of folded match texts.
-bool headBefore(QStringView text, const QString &b)
+bool headBefore(RowText text, const QString &b)
 {
     return text.left(b.size()).compare(b) < 0;
 }
-bool beginningBefore(const QString &b, QStringView text)
+bool beginningBefore(const QString &b, RowText text)
 {
-    return QStringView(b).compare(text.left(b.size())) < 0;
+    return RowText(b).compare(text.left(b.size())) < 0;
 }
 
 // The length in UTF-16 units of the character at i: a surrogate pair is one character.
-qsizetype characterLength(QStringView s, qsizetype i)
+qsizetype characterLength(RowText s, qsizetype i)
 {
-    return s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate() ? 2 : 1;
+    return QChar::isHighSurrogate(s[i]) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1]) ? 2
+                                                                                               : 1;
 }
 
 // Whether a folded text matches a folded pattern as LIKE matches them: "%" any run of
 // characters, "_" any one character.
-bool likeMatches(QStringView pattern, QStringView text)
+bool likeMatches(RowText pattern, RowText text)
 {
     qsizetype p = 0, t = 0;
     // Where the last "%" was seen, and how much of the text it has taken so far.
     qsizetype afterPercent = -1, resumeAt = 0;
     while (t < text.size()) {
-        if (p < pattern.size() && pattern.at(p) == u'%') {
+        if (p < pattern.size() && pattern[p] == u'%') {
             afterPercent = ++p;
             resumeAt = t;
             continue;
         }
         if (p < pattern.size()) {
             const qsizetype n = characterLength(text, t);
-            if (pattern.at(p) == u'_') {
+            if (pattern[p] == u'_') {
                 ++p;
                 t += n;
                 continue;
             }
-            if (pattern.at(p) == text.at(t) && characterLength(pattern, p) == n
-                && (n == 1 || pattern.at(p + 1) == text.at(t + 1))) {
+            if (pattern[p] == text[t] && characterLength(pattern, p) == n
+                && (n == 1 || pattern[p + 1] == text[t + 1])) {
                 p += n;
                 t += n;
                 continue;
@@ -145,7 +155,7 @@ bool likeMatches(QStringView pattern, QStringView text)
         t = resumeAt;
         p = afterPercent;
     }
-    while (p < pattern.size() && pattern.at(p) == u'%')
+    while (p < pattern.size() && pattern[p] == u'%')
         ++p;
     return p == pattern.size();
 }
@@ -155,7 +165,39 @@ bool likeMatches(QStringView pattern, QStringView text)
 // order, where its best come soon.
 constexpr std::ptrdiff_t kRangeRows = 4000;
 
+// Whether each unit of the texts is below U+0100, for one byte a character.
+bool narrow(std::initializer_list<const QString *> texts)
+{
+    for (const QString *text : texts) {
+        if (!text)
+            continue;
+        for (const QChar c : *text) {
+            if (c.unicode() > 0xFF)
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+int RowText::compareWide(RowText other) const
+{
+    const qsizetype n = std::min(size_, other.size_);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t a = (*this)[i], b = other[i];
+        if (a != b)
+            return int(a) - int(b);
+    }
+    return size_ < other.size_ ? -1 : size_ > other.size_ ? 1 : 0;
+}
+
+QString RowText::toString() const
+{
+    if (wide_)
+        return wide().toString();
+    return QString::fromLatin1(static_cast<const char *>(data_), size_);
+}
 
 namespace {
 
@@ -218,8 +260,18 @@ std::size_t SuggestionCache::rowsHeld() const
 {
     std::size_t rows = 0;
     for (const auto &[key, b] : buckets_)
-        rows += b.rows.size();
+        rows += b.byId.size();
     return rows;
+}
+
+SuggestionCache::Space SuggestionCache::space() const
+{
+    Space space;
+    for (const auto &[key, b] : buckets_) {
+        space.bytes += b.store.bytes();
+        space.unused += b.store.unused();
+    }
+    return space;
 }
 
 bool SuggestionCache::warmingUp() const
@@ -257,9 +309,9 @@ bool SuggestionCache::answers(const Patterns &patterns)
         && std::all_of(patterns.alternatives.begin(), patterns.alternatives.end(), plain);
 }
 
-char16_t SuggestionCache::keyOf(QStringView matchText)
+char16_t SuggestionCache::keyOf(RowText matchText)
 {
-    return matchText.isEmpty() ? char16_t(0) : asciiLower(matchText.at(0).unicode());
+    return matchText.isEmpty() ? char16_t(0) : asciiLower(matchText[0]);
 }
 
 void SuggestionCache::follow(fw::SQLiteDatabase &db)
@@ -344,185 +396,368 @@ int SuggestionCache::authorize(
 bool SuggestionCache::before(const Row &a, const Row &b, bool alphabetical)
 {
     if (alphabetical) {
-        if (a.text() != b.text())
-            return binaryBefore(a.text(), b.text());
-        return a.score > b.score;
+        if (const int c = binaryCompare(a.text(), b.text()))
+            return c < 0;
+        return a.score() > b.score();
     }
-    if (a.score != b.score)
-        return a.score > b.score;
-    return binaryBefore(a.text(), b.text());
+    if (a.score() != b.score())
+        return a.score() > b.score();
+    return binaryCompare(a.text(), b.text()) < 0;
 }
 
 bool SuggestionCache::matchBefore(const Row &a, const Row &b)
 {
     if (const int c = a.folded().compare(b.folded()); c != 0)
         return c < 0;
-    return a.rowid < b.rowid;
+    return a.rowid() < b.rowid();
 }
 
-void SuggestionCache::insert(Bucket &bucket, std::unique_ptr<Row> row)
+void SuggestionCache::insert(Bucket &b, const Row &row)
 {
-    const Row *r = row.get();
-    bucket.byMatch.insert(std::lower_bound(bucket.byMatch.begin(), bucket.byMatch.end(), r,
-                              [](const Row *x, const Row *y) {
-                                  return matchBefore(*x, *y);
-                              }),
-        r);
-    for (const bool alphabetical : { false, true }) {
-        std::vector<const Row *> &order = alphabetical ? bucket.alphabetical : bucket.byLikelihood;
-        order.insert(std::lower_bound(order.begin(), order.end(), r,
-                         [&](const Row *x, const Row *y) {
-                             return before(*x, *y, alphabetical);
+    const Handle h = b.store.add(row);
+    const Row &r = b.row(h);
+    b.byMatch.insert(std::lower_bound(b.byMatch.begin(), b.byMatch.end(), h,
+                         [&](Handle x, Handle y) {
+                             return matchBefore(b.row(x), b.row(y));
                          }),
-            r);
-    }
-    bucket.rows.put(std::move(row));
-}
-
-void SuggestionCache::insertBounded(Bucket &bucket, std::unique_ptr<Row> row)
-{
-    const Row *r = row.get();
-    bool kept = false;
+        h);
     for (const bool alphabetical : { false, true }) {
-        std::vector<const Row *> &order = alphabetical ? bucket.alphabetical : bucket.byLikelihood;
-        // After the last row held, rows not held may come first.
-        if (order.empty() || !before(*r, *order.back(), alphabetical))
-            continue;
-        order.insert(std::lower_bound(order.begin(), order.end(), r,
-                         [&](const Row *x, const Row *y) {
-                             return before(*x, *y, alphabetical);
+        std::vector<Handle> &order = alphabetical ? b.alphabetical : b.byLikelihood;
+        order.insert(std::lower_bound(order.begin(), order.end(), h,
+                         [&](Handle x, Handle) {
+                             return before(b.row(x), r, alphabetical);
                          }),
-            r);
-        kept = true;
+            h);
     }
-    if (kept)
-        bucket.rows.put(std::move(row));
+    b.putId(h);
 }
 
-void SuggestionCache::remove(Bucket &bucket, std::int64_t rowid)
+void SuggestionCache::insertBounded(Bucket &b, const Row &row)
 {
-    const Row *r = bucket.rows.find(rowid);
-    if (!r)
+    // After the last row held, rows not held may come first.
+    bool into[2] = { false, false };
+    for (const bool alphabetical : { false, true }) {
+        const std::vector<Handle> &order = alphabetical ? b.alphabetical : b.byLikelihood;
+        into[alphabetical] = !order.empty() && before(row, b.row(order.back()), alphabetical);
+    }
+    if (!into[0] && !into[1])
         return;
-    const auto inMatch = std::lower_bound(
-        bucket.byMatch.begin(), bucket.byMatch.end(), r, [](const Row *x, const Row *y) {
-            return matchBefore(*x, *y);
-        });
-    if (inMatch != bucket.byMatch.end() && *inMatch == r)
-        bucket.byMatch.erase(inMatch);
+    const Handle h = b.store.add(row);
+    const Row &r = b.row(h);
     for (const bool alphabetical : { false, true }) {
-        std::vector<const Row *> &order = alphabetical ? bucket.alphabetical : bucket.byLikelihood;
-        auto at = std::lower_bound(order.begin(), order.end(), r, [&](const Row *x, const Row *y) {
-            return before(*x, *y, alphabetical);
+        if (!into[alphabetical])
+            continue;
+        std::vector<Handle> &order = alphabetical ? b.alphabetical : b.byLikelihood;
+        order.insert(std::lower_bound(order.begin(), order.end(), h,
+                         [&](Handle x, Handle) {
+                             return before(b.row(x), r, alphabetical);
+                         }),
+            h);
+    }
+    b.putId(h);
+}
+
+void SuggestionCache::remove(Bucket &b, std::int64_t rowid)
+{
+    const std::optional<Handle> h = b.find(rowid);
+    if (!h)
+        return;
+    const Row &r = b.row(*h);
+    const auto inMatch
+        = std::lower_bound(b.byMatch.begin(), b.byMatch.end(), *h, [&](Handle x, Handle) {
+              return matchBefore(b.row(x), r);
+          });
+    if (inMatch != b.byMatch.end() && *inMatch == *h)
+        b.byMatch.erase(inMatch);
+    for (const bool alphabetical : { false, true }) {
+        std::vector<Handle> &order = alphabetical ? b.alphabetical : b.byLikelihood;
+        auto at = std::lower_bound(order.begin(), order.end(), *h, [&](Handle x, Handle) {
+            return before(b.row(x), r, alphabetical);
         });
-        while (at != order.end() && *at != r)
+        while (at != order.end() && *at != *h)
             ++at;
         if (at != order.end())
             order.erase(at);
     }
-    bucket.rows.erase(rowid);
+    b.eraseId(rowid);
 }
 
-std::unique_ptr<SuggestionCache::Row> SuggestionCache::Row::make(
-    std::int64_t rowid, const QString &text, const QString &matchText, double score)
+void SuggestionCache::compactIfWasteful(Bucket &b)
+{
+    if (b.store.unused() <= kUnusedFloor || b.store.unused() <= b.store.bytes() / kUnusedShare)
+        return;
+    // The rows held copied in the order of their ids, which keeps byId in order.
+    RowStore fresh;
+    std::vector<std::pair<Handle, Handle>> moved;
+    moved.reserve(b.byId.size());
+    for (Handle &h : b.byId) {
+        const Handle copy = fresh.add(b.row(h));
+        moved.emplace_back(h, copy);
+        h = copy;
+    }
+    fresh.trim();
+    std::sort(moved.begin(), moved.end());
+    for (std::vector<Handle> *order : { &b.byLikelihood, &b.alphabetical, &b.byMatch }) {
+        for (Handle &h : *order)
+            h = std::lower_bound(moved.begin(), moved.end(), std::make_pair(h, Handle(0)))->second;
+    }
+    b.store = std::move(fresh);
+}
+
+bool SuggestionCache::Row::narrowNumbers(std::int64_t rowid, double score)
+{
+    return rowid >= 0 && rowid <= std::int64_t(std::numeric_limits<std::uint32_t>::max())
+        && double(float(score)) == score;
+}
+
+std::size_t SuggestionCache::Row::sizeFor(std::int64_t rowid, const QString &text,
+    const QString &matchText, const QString &folded, double score)
 {
     const bool matchShared = matchText == text;
-    const QString foldedText = prediction::folded(matchText);
-    const bool foldedShared = foldedText == matchText;
-    const qsizetype chars = text.size() + (matchShared ? 0 : matchText.size())
-        + (foldedShared ? 0 : foldedText.size());
-    void *block = ::operator new(sizeof(Row) + std::size_t(chars) * sizeof(char16_t));
-    std::unique_ptr<Row> row(new (block) Row);
-    row->rowid = rowid;
-    row->score = score;
-    row->textLength_ = std::uint32_t(text.size());
-    row->matchShared_ = matchShared;
-    row->matchLength_ = std::uint32_t(matchText.size());
-    row->foldedShared_ = foldedShared;
-    row->foldedLength_ = std::uint32_t(foldedText.size());
-    char16_t *at = row->chars();
-    for (const QString *part :
-        { &text, matchShared ? nullptr : &matchText, foldedShared ? nullptr : &foldedText }) {
+    const bool foldedShared = folded == matchText;
+    const qsizetype chars
+        = text.size() + (matchShared ? 0 : matchText.size()) + (foldedShared ? 0 : folded.size());
+    const bool isLong = std::max({ text.size(), matchText.size(), folded.size() }) > kShortLength;
+    const bool narrowTexts
+        = narrow({ &text, matchShared ? nullptr : &matchText, foldedShared ? nullptr : &folded });
+    const std::size_t bytes = sizeof(Row) + (narrowNumbers(rowid, score) ? 8 : 16)
+        + (isLong ? 12 : 0) + std::size_t(chars) * (narrowTexts ? 1 : 2);
+    // The next row begins on an even byte.
+    return bytes + bytes % 2;
+}
+
+std::size_t SuggestionCache::Row::size() const
+{
+    const qsizetype chars = length(0) + (shared(1) ? 0 : length(1)) + (shared(2) ? 0 : length(2));
+    const std::size_t bytes = sizeof(Row) + numbersSize() + (isLong() ? 12 : 0)
+        + std::size_t(chars) * (narrowTexts() ? 1 : 2);
+    return bytes + bytes % 2;
+}
+
+void SuggestionCache::Row::write(void *at, std::int64_t rowid, const QString &text,
+    const QString &matchText, const QString &folded, double score)
+{
+    static_assert(sizeof(Row) % sizeof(char16_t) == 0 && alignof(Row) == alignof(char16_t));
+    Row *row = new (at) Row;
+    const bool matchShared = matchText == text;
+    const bool foldedShared = folded == matchText;
+    const qsizetype lengths[3]
+        = { text.size(), matchShared ? 0 : matchText.size(), foldedShared ? 0 : folded.size() };
+    const bool isLong = std::max({ text.size(), matchText.size(), folded.size() }) > kShortLength;
+    const bool smallNumbers = narrowNumbers(rowid, score);
+    const std::initializer_list<const QString *> parts
+        = { &text, matchShared ? nullptr : &matchText, foldedShared ? nullptr : &folded };
+    const bool oneByte = narrow(parts);
+    row->lengths_[0]
+        = std::uint16_t((isLong ? kLongFlag : lengths[0]) | (smallNumbers ? 0 : kSecondFlag));
+    row->lengths_[1] = std::uint16_t((matchShared     ? kLongFlag
+                                             : isLong ? 0
+                                                      : lengths[1])
+        | (oneByte ? kSecondFlag : 0));
+    row->lengths_[2] = std::uint16_t(foldedShared ? kLongFlag : isLong ? 0 : lengths[2]);
+    auto *out = reinterpret_cast<unsigned char *>(row + 1);
+    if (smallNumbers) {
+        const auto id = std::uint32_t(rowid);
+        const auto value = float(score);
+        std::memcpy(out, &id, 4);
+        std::memcpy(out + 4, &value, 4);
+        out += 8;
+    } else {
+        std::memcpy(out, &rowid, 8);
+        std::memcpy(out + 8, &score, 8);
+        out += 16;
+    }
+    if (isLong) {
+        for (const qsizetype length : lengths) {
+            const auto wide = std::uint32_t(length);
+            std::memcpy(out, &wide, 4);
+            out += 4;
+        }
+    }
+    for (const QString *part : parts) {
         if (!part)
             continue;
-        std::copy_n(part->utf16(), part->size(), at);
-        at += part->size();
+        if (oneByte) {
+            for (const QChar c : *part)
+                *out++ = static_cast<unsigned char>(c.unicode());
+        } else {
+            std::memcpy(out, part->utf16(), std::size_t(part->size()) * sizeof(char16_t));
+            out += std::size_t(part->size()) * sizeof(char16_t);
+        }
     }
-    return row;
 }
 
-std::unique_ptr<SuggestionCache::Row> SuggestionCache::readRow(sqlite3_stmt *r)
+SuggestionCache::RowStore::RowStore(RowStore &&other) noexcept
+    : blocks_(std::move(other.blocks_))
+    , bytes_(other.bytes_)
+    , unused_(other.unused_)
+    , trimmed_(other.trimmed_)
+{
+    other.blocks_.clear();
+    other.bytes_ = other.unused_ = 0;
+}
+
+SuggestionCache::RowStore &SuggestionCache::RowStore::operator=(RowStore &&other) noexcept
+{
+    if (this != &other) {
+        for (const Block &block : blocks_)
+            std::free(block.data);
+        blocks_ = std::move(other.blocks_);
+        bytes_ = other.bytes_;
+        unused_ = other.unused_;
+        trimmed_ = other.trimmed_;
+        other.blocks_.clear();
+        other.bytes_ = other.unused_ = 0;
+    }
+    return *this;
+}
+
+SuggestionCache::RowStore::~RowStore()
+{
+    for (const Block &block : blocks_)
+        std::free(block.data);
+}
+
+SuggestionCache::Handle SuggestionCache::RowStore::place(std::size_t units)
+{
+    if (!blocks_.empty()) {
+        Block &last = blocks_.back();
+        if (last.capacity - last.size >= units) {
+            const Handle h = Handle(blocks_.size() - 1) << kPlaceBits | Handle(last.size);
+            last.size += units;
+            return h;
+        }
+    }
+    if (blocks_.size() > (std::numeric_limits<Handle>::max() >> kPlaceBits))
+        throw std::bad_alloc();
+    // A bucket read whole fills blocks of the largest size; the rows written afterwards go
+    // into blocks of a sixteenth of what it holds, so a few rows written take little. A row
+    // larger than a block (a text of many thousand characters) has one of its own.
+    const std::size_t largest = kPlaces + 1;
+    std::size_t capacity = largest;
+    if (trimmed_)
+        capacity = std::clamp(bytes_ / sizeof(char16_t) / 16, std::size_t(1024), largest);
+    capacity = std::max(capacity, units);
+    auto *data = static_cast<char16_t *>(std::malloc(capacity * sizeof(char16_t)));
+    if (!data)
+        throw std::bad_alloc();
+    blocks_.push_back({ data, units, capacity });
+    bytes_ += capacity * sizeof(char16_t);
+    return Handle(blocks_.size() - 1) << kPlaceBits;
+}
+
+SuggestionCache::Handle SuggestionCache::RowStore::add(std::int64_t rowid, const QString &text,
+    const QString &matchText, const QString &folded, double score)
+{
+    const Handle h = place(Row::sizeFor(rowid, text, matchText, folded, score) / sizeof(char16_t));
+    Row::write(
+        blocks_[h >> kPlaceBits].data + (h & kPlaces), rowid, text, matchText, folded, score);
+    return h;
+}
+
+SuggestionCache::Handle SuggestionCache::RowStore::add(const Row &row)
+{
+    const std::size_t bytes = row.size();
+    const Handle h = place(bytes / sizeof(char16_t));
+    std::memcpy(blocks_[h >> kPlaceBits].data + (h & kPlaces), &row, bytes);
+    return h;
+}
+
+void SuggestionCache::RowStore::trim()
+{
+    trimmed_ = true;
+    if (blocks_.empty())
+        return;
+    Block &last = blocks_.back();
+    if (last.size == last.capacity || last.size == 0)
+        return;
+    // Handles name places within a block, so the block may move.
+    if (void *data = std::realloc(last.data, last.size * sizeof(char16_t))) {
+        last.data = static_cast<char16_t *>(data);
+        bytes_ -= (last.capacity - last.size) * sizeof(char16_t);
+        last.capacity = last.size;
+    }
+}
+
+SuggestionCache::Handle SuggestionCache::readRow(RowStore &store, sqlite3_stmt *r)
 {
     // A shipped score may hold a fraction that keeps the words' order within a whole number.
-    return Row::make(fw::SQLiteDatabase::IntegerColumn(r, 0), fw::SQLiteDatabase::TextColumn(r, 1),
-        fw::SQLiteDatabase::TextColumn(r, 2), sqlite3_column_double(r, 3));
+    const QString text = fw::SQLiteDatabase::TextColumn(r, 1);
+    const QString matchText = fw::SQLiteDatabase::TextColumn(r, 2);
+    return store.add(fw::SQLiteDatabase::IntegerColumn(r, 0), text, matchText,
+        prediction::folded(matchText), sqlite3_column_double(r, 3));
 }
 
-std::vector<std::unique_ptr<SuggestionCache::Row>>::const_iterator SuggestionCache::RowsById::at(
-    std::int64_t rowid) const
+std::optional<SuggestionCache::Handle> SuggestionCache::Bucket::find(std::int64_t rowid) const
 {
-    return std::lower_bound(
-        rows_.begin(), rows_.end(), rowid, [](const std::unique_ptr<Row> &r, std::int64_t id) {
-            return r->rowid < id;
-        });
+    const auto it
+        = std::lower_bound(byId.begin(), byId.end(), rowid, [&](Handle h, std::int64_t id) {
+              return row(h).rowid() < id;
+          });
+    if (it != byId.end() && row(*it).rowid() == rowid)
+        return *it;
+    return std::nullopt;
 }
 
-SuggestionCache::Row *SuggestionCache::RowsById::find(std::int64_t rowid) const
+void SuggestionCache::Bucket::putId(Handle h)
 {
-    const auto it = at(rowid);
-    return it != rows_.end() && (*it)->rowid == rowid ? it->get() : nullptr;
+    const std::int64_t rowid = row(h).rowid();
+    const auto it
+        = std::lower_bound(byId.begin(), byId.end(), rowid, [&](Handle x, std::int64_t id) {
+              return row(x).rowid() < id;
+          });
+    if (it != byId.end() && row(*it).rowid() == rowid) {
+        store.release(*it);
+        *it = h;
+    } else {
+        byId.insert(it, h);
+    }
 }
 
-void SuggestionCache::RowsById::put(std::unique_ptr<Row> row)
+void SuggestionCache::Bucket::addIds(std::vector<Handle> handles)
 {
-    const auto it = rows_.begin() + (at(row->rowid) - rows_.cbegin());
-    if (it != rows_.end() && (*it)->rowid == row->rowid)
-        *it = std::move(row);
-    else
-        rows_.insert(it, std::move(row));
-}
-
-void SuggestionCache::RowsById::add(std::vector<std::unique_ptr<Row>> rows)
-{
-    const auto byId = [](const std::unique_ptr<Row> &a, const std::unique_ptr<Row> &b) {
-        return a->rowid < b->rowid;
+    const auto byRowid = [&](Handle a, Handle b) {
+        return row(a).rowid() < row(b).rowid();
     };
-    std::sort(rows.begin(), rows.end(), byId);
-    if (rows_.empty()) {
-        rows_ = std::move(rows);
-        rows_.shrink_to_fit();
+    std::sort(handles.begin(), handles.end(), byRowid);
+    if (byId.empty()) {
+        byId = std::move(handles);
+        byId.shrink_to_fit();
         return;
     }
-    const auto middle = rows_.size();
-    rows_.reserve(middle + rows.size());
-    std::move(rows.begin(), rows.end(), std::back_inserter(rows_));
-    std::inplace_merge(rows_.begin(), rows_.begin() + std::ptrdiff_t(middle), rows_.end(), byId);
+    const auto middle = byId.size();
+    byId.reserve(middle + handles.size());
+    byId.insert(byId.end(), handles.begin(), handles.end());
+    std::inplace_merge(byId.begin(), byId.begin() + std::ptrdiff_t(middle), byId.end(), byRowid);
 }
 
-void SuggestionCache::RowsById::erase(std::int64_t rowid)
+void SuggestionCache::Bucket::eraseId(std::int64_t rowid)
 {
-    const auto it = at(rowid);
-    if (it != rows_.end() && (*it)->rowid == rowid)
-        rows_.erase(it);
+    const auto it
+        = std::lower_bound(byId.begin(), byId.end(), rowid, [&](Handle h, std::int64_t id) {
+              return row(h).rowid() < id;
+          });
+    if (it != byId.end() && row(*it).rowid() == rowid) {
+        store.release(*it);
+        byId.erase(it);
+    }
 }
 
-void SuggestionCache::fill(Bucket &b, std::vector<std::unique_ptr<Row>> rows)
+void SuggestionCache::fill(Bucket &b, std::vector<Handle> rows)
 {
-    b.byLikelihood.reserve(rows.size());
-    for (const std::unique_ptr<Row> &row : rows)
-        b.byLikelihood.push_back(row.get());
-    b.alphabetical = b.byLikelihood;
-    b.byMatch = b.byLikelihood;
-    std::sort(b.byMatch.begin(), b.byMatch.end(), [](const Row *x, const Row *y) {
-        return matchBefore(*x, *y);
+    b.byLikelihood = rows;
+    b.alphabetical = rows;
+    b.byMatch = rows;
+    std::sort(b.byMatch.begin(), b.byMatch.end(), [&](Handle x, Handle y) {
+        return matchBefore(b.row(x), b.row(y));
     });
-    std::sort(b.byLikelihood.begin(), b.byLikelihood.end(), [](const Row *x, const Row *y) {
-        return before(*x, *y, false);
+    std::sort(b.byLikelihood.begin(), b.byLikelihood.end(), [&](Handle x, Handle y) {
+        return before(b.row(x), b.row(y), false);
     });
-    std::sort(b.alphabetical.begin(), b.alphabetical.end(), [](const Row *x, const Row *y) {
-        return before(*x, *y, true);
+    std::sort(b.alphabetical.begin(), b.alphabetical.end(), [&](Handle x, Handle y) {
+        return before(b.row(x), b.row(y), true);
     });
-    b.rows.add(std::move(rows));
+    b.addIds(std::move(rows));
 }
 
 SuggestionCache::Bucket &SuggestionCache::bucket(fw::SQLiteDatabase &db, char16_t key)
@@ -555,7 +790,7 @@ std::optional<SuggestionCache::Bucket> SuggestionCache::readBucket(
         b.whole = false;
         readFirstRows(db, b, key, false);
     } else {
-        std::vector<std::unique_ptr<Row>> rows;
+        std::vector<Handle> rows;
         db.SelectEach(QStringLiteral("SELECT rowid, text, matchText, score FROM tbl_Prediction "
                                      "WHERE matchText LIKE ?"),
             beginning, [&](sqlite3_stmt *r) {
@@ -563,11 +798,12 @@ std::optional<SuggestionCache::Bucket> SuggestionCache::readBucket(
                     if (const std::function<void(const std::atomic<bool> &)> hook = warmUpHook())
                         hook(*stop);
                 }
-                rows.push_back(readRow(r));
+                rows.push_back(readRow(b.store, r));
                 return !(stop && stop->load(std::memory_order_relaxed));
             });
         if (stop && stop->load())
             return std::nullopt;
+        b.store.trim();
         fill(b, std::move(rows));
     }
     if (stop && stop->load())
@@ -591,20 +827,21 @@ void SuggestionCache::readFirstRows(
                          "LIMIT %1")
               .arg(kFirstRows)
               .arg(kFirstRows - 1);
-    std::vector<const Row *> &order = alphabetical ? b.alphabetical : b.byLikelihood;
+    std::vector<Handle> &order = alphabetical ? b.alphabetical : b.byLikelihood;
     order.clear();
-    std::vector<std::unique_ptr<Row>> read;
+    std::vector<Handle> read;
     db.SelectEach(sql, { QString(QString(QChar(key)) + u'%') }, [&](sqlite3_stmt *r) {
         // A row of both orders is held once.
-        if (const Row *held = b.rows.find(fw::SQLiteDatabase::IntegerColumn(r, 0))) {
-            order.push_back(held);
+        if (const std::optional<Handle> held = b.find(fw::SQLiteDatabase::IntegerColumn(r, 0))) {
+            order.push_back(*held);
         } else {
-            read.push_back(readRow(r));
-            order.push_back(read.back().get());
+            read.push_back(readRow(b.store, r));
+            order.push_back(read.back());
         }
         return true;
     });
-    b.rows.add(std::move(read));
+    b.store.trim();
+    b.addIds(std::move(read));
     if (alphabetical)
         b.alphabeticalRead = true;
 }
@@ -833,19 +1070,27 @@ void SuggestionCache::catchUp(fw::SQLiteDatabase &db)
 void SuggestionCache::apply(fw::SQLiteDatabase &db, const std::map<std::int64_t, bool> &rows)
 {
     try {
+        // The row as the table has it now, in a buffer of its own until its bucket takes it.
+        std::vector<char16_t> buffer;
         for (const auto &[rowid, inserted] : rows) {
-            std::unique_ptr<Row> row;
+            buffer.clear();
             db.SelectEach(QStringLiteral("SELECT text, matchText, score FROM tbl_Prediction "
                                          "WHERE rowid = ?"),
                 { rowid }, [&](sqlite3_stmt *r) {
-                    row = Row::make(rowid, fw::SQLiteDatabase::TextColumn(r, 0),
-                        fw::SQLiteDatabase::TextColumn(r, 1), sqlite3_column_double(r, 2));
+                    const QString text = fw::SQLiteDatabase::TextColumn(r, 0);
+                    const QString matchText = fw::SQLiteDatabase::TextColumn(r, 1);
+                    const QString folded = prediction::folded(matchText);
+                    const double score = sqlite3_column_double(r, 2);
+                    buffer.resize(
+                        Row::sizeFor(rowid, text, matchText, folded, score) / sizeof(char16_t));
+                    Row::write(buffer.data(), rowid, text, matchText, folded, score);
                     return false;
                 });
             for (auto &[key, b] : buckets_)
                 remove(b, rowid);
-            if (!row)
+            if (buffer.empty())
                 continue;
+            const Row *row = reinterpret_cast<const Row *>(buffer.data());
             const auto held = buckets_.find(keyOf(row->matchText()));
             if (held == buckets_.end()) {
                 // A row of a first character not held: the rows held are no longer all.
@@ -863,26 +1108,36 @@ void SuggestionCache::apply(fw::SQLiteDatabase &db, const std::map<std::int64_t,
                         && equalNoCase(other.matchText(), row->matchText());
                 };
                 if (b.whole) {
-                    const auto [from, to] = std::equal_range(b.byMatch.begin(), b.byMatch.end(),
-                        row->folded().toString(), FoldedOrder {});
+                    const RowText folded = row->folded();
+                    const auto from = std::lower_bound(
+                        b.byMatch.begin(), b.byMatch.end(), folded, [&](Handle h, RowText f) {
+                            return b.row(h).folded().compare(f) < 0;
+                        });
+                    const auto to
+                        = std::upper_bound(from, b.byMatch.end(), folded, [&](RowText f, Handle h) {
+                              return f.compare(b.row(h).folded()) < 0;
+                          });
                     for (auto it = from; it != to; ++it) {
-                        if (same(**it))
-                            replaced.push_back((*it)->rowid);
+                        if (same(b.row(*it)))
+                            replaced.push_back(b.row(*it).rowid());
                     }
                 } else {
-                    for (const std::unique_ptr<Row> &other : b.rows) {
-                        if (same(*other))
-                            replaced.push_back(other->rowid);
+                    for (const Handle h : b.byId) {
+                        if (same(b.row(h)))
+                            replaced.push_back(b.row(h).rowid());
                     }
                 }
                 for (const std::int64_t id : replaced)
                     remove(b, id);
             }
             if (b.whole)
-                insert(b, std::move(row));
+                insert(b, *row);
             else
-                insertBounded(b, std::move(row));
+                insertBounded(b, *row);
         }
+        // The space of the rows removed and rewritten, given back past its share.
+        for (auto &[key, b] : buckets_)
+            compactIfWasteful(b);
     } catch (...) {
         buckets_.clear();
         everyRowHeld_.reset();
@@ -899,20 +1154,28 @@ std::optional<std::vector<QString>> SuggestionCache::words(
     std::vector<QString> beginnings { patterns.main.chopped(1) };
     for (const QString &p : patterns.alternatives)
         beginnings.push_back(p.chopped(1));
-    // The best rows of each beginning; together they hold the best of all.
-    std::vector<const Row *> found;
+    // Every beginning's rows read first: from here on no row moves.
+    std::vector<const Bucket *> buckets;
     for (const QString &beginning : beginnings) {
         Bucket &b = bucket(db, keyOf(beginning));
+        if (!b.whole && alphabetical && !b.alphabeticalRead)
+            readFirstRows(db, b, keyOf(beginning), true);
+        buckets.push_back(&b);
+    }
+    // The best rows of each beginning; together they hold the best of all.
+    std::vector<const Row *> found;
+    for (std::size_t i = 0; i < beginnings.size(); ++i) {
+        const QString &beginning = beginnings[i];
+        const Bucket &b = *buckets[i];
         if (!b.whole) {
-            if (alphabetical && !b.alphabeticalRead)
-                readFirstRows(db, b, keyOf(beginning), true);
             // The first rows held answer when as many as are offered begin so: they are the
             // first of the beginning's own order. Fewer tell nothing of the rows not held.
             int taken = 0;
-            for (const Row *r : alphabetical ? b.alphabetical : b.byLikelihood) {
-                if (!beginsLike(r->matchText(), beginning))
+            for (const Handle h : alphabetical ? b.alphabetical : b.byLikelihood) {
+                const Row &r = b.row(h);
+                if (!beginsLike(r.matchText(), beginning))
                     continue;
-                found.push_back(r);
+                found.push_back(&r);
                 if (++taken == kRowsPerQuery)
                     break;
             }
@@ -922,16 +1185,19 @@ std::optional<std::vector<QString>> SuggestionCache::words(
         }
         const QString head = folded(beginning);
         const auto from = std::lower_bound(
-            b.byMatch.begin(), b.byMatch.end(), head, [](const Row *r, const QString &h) {
-                return headBefore(r->folded(), h);
+            b.byMatch.begin(), b.byMatch.end(), head, [&](Handle r, const QString &h) {
+                return headBefore(b.row(r).folded(), h);
             });
         const auto to
-            = std::upper_bound(from, b.byMatch.end(), head, [](const QString &h, const Row *r) {
-                  return beginningBefore(h, r->folded());
+            = std::upper_bound(from, b.byMatch.end(), head, [&](const QString &h, Handle r) {
+                  return beginningBefore(h, b.row(r).folded());
               });
         if (to - from <= kRangeRows) {
             // Few rows begin so: all of them, in the query's order.
-            std::vector<const Row *> range(from, to);
+            std::vector<const Row *> range;
+            range.reserve(std::size_t(to - from));
+            for (auto it = from; it != to; ++it)
+                range.push_back(&b.row(*it));
             const auto order = [&](const Row *x, const Row *y) {
                 return before(*x, *y, alphabetical);
             };
@@ -942,10 +1208,11 @@ std::optional<std::vector<QString>> SuggestionCache::words(
             continue;
         }
         int taken = 0;
-        for (const Row *r : alphabetical ? b.alphabetical : b.byLikelihood) {
-            if (!beginsLike(r->matchText(), beginning))
+        for (const Handle h : alphabetical ? b.alphabetical : b.byLikelihood) {
+            const Row &r = b.row(h);
+            if (!beginsLike(r.matchText(), beginning))
                 continue;
-            found.push_back(r);
+            found.push_back(&r);
             if (++taken == kRowsPerQuery)
                 break;
         }
@@ -1005,30 +1272,32 @@ std::optional<std::vector<QString>> SuggestionCache::wildcardWords(
     }
     // The characters' orders walked together, best row first, until enough rows match: a
     // pattern that few rows match is looked for in every row, but not a common one.
-    using Order = std::vector<const Row *>;
+    using Order = std::vector<Handle>;
     struct Cursor
     {
+        const Bucket *bucket;
         Order::const_iterator at, end;
+        const Row &row() const { return bucket->row(*at); }
     };
     std::vector<Cursor> cursors;
     for (const auto &[key, b] : buckets_) {
         const Order &order = alphabetical ? b.alphabetical : b.byLikelihood;
         if ((everyKey || keys.count(key)) && !order.empty())
-            cursors.push_back({ order.begin(), order.end() });
+            cursors.push_back({ &b, order.begin(), order.end() });
     }
     const auto later = [&](const Cursor &x, const Cursor &y) {
-        return before(**y.at, **x.at, alphabetical);
+        return before(y.row(), x.row(), alphabetical);
     };
     std::make_heap(cursors.begin(), cursors.end(), later);
     std::vector<QString> texts;
     while (!cursors.empty() && texts.size() < std::size_t(kRowsPerQuery)) {
         std::pop_heap(cursors.begin(), cursors.end(), later);
         Cursor &c = cursors.back();
-        const Row *r = *c.at;
+        const Row &r = c.row();
         if (std::any_of(all.begin(), all.end(), [&](const QString &p) {
-                return likeMatches(p, r->folded());
+                return likeMatches(p, r.folded());
             }))
-            texts.push_back(r->text().toString());
+            texts.push_back(r.text().toString());
         if (++c.at == c.end)
             cursors.pop_back();
         else

@@ -15,9 +15,11 @@
 
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +35,62 @@ class SQLiteDatabase;
 namespace prediction {
 
 struct Patterns;
+
+// A text of the suggestion rows held: UTF-16, or one byte a character where each of a row's
+// characters is below U+0100. Compared unit by unit, as QStringView compares.
+class RowText
+{
+public:
+    RowText(QStringView s)
+        : data_(s.utf16())
+        , size_(s.size())
+    { }
+    RowText(const QString &s)
+        : RowText(QStringView(s))
+    { }
+    RowText(const void *data, qsizetype size, bool wide)
+        : data_(data)
+        , size_(size)
+        , wide_(wide)
+    { }
+    qsizetype size() const { return size_; }
+    bool isEmpty() const { return size_ == 0; }
+    bool isWide() const { return wide_; }
+    char16_t operator[](qsizetype i) const
+    {
+        return wide_ ? static_cast<const char16_t *>(data_)[i]
+                     : char16_t(static_cast<const unsigned char *>(data_)[i]);
+    }
+    RowText left(qsizetype n) const { return { data_, n < size_ ? n : size_, wide_ }; }
+    // Negative, 0 or positive as this comes before, with or after other.
+    Q_ALWAYS_INLINE int compare(RowText other) const
+    {
+        // A loop of its own for the common case, two texts of bytes: the texts are words, for
+        // which a call to memcmp costs more.
+        if (wide_ || other.wide_)
+            return compareWide(other);
+        const qsizetype n = size_ < other.size_ ? size_ : other.size_;
+        const unsigned char *a = bytes(), *b = other.bytes();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (a[i] != b[i])
+                return int(a[i]) - int(b[i]);
+        }
+        return size_ < other.size_ ? -1 : size_ > other.size_ ? 1 : 0;
+    }
+    bool operator==(RowText other) const { return size_ == other.size_ && compare(other) == 0; }
+    bool operator!=(RowText other) const { return !(*this == other); }
+    QStringView wide() const { return { static_cast<const char16_t *>(data_), size_ }; }
+    QString toString() const;
+
+private:
+    const unsigned char *bytes() const { return static_cast<const unsigned char *>(data_); }
+    const char16_t *units() const { return static_cast<const char16_t *>(data_); }
+    int compareWide(RowText other) const;
+
+    const void *data_;
+    qsizetype size_;
+    bool wide_ = true;
+};
 
 class SuggestionCache
 {
@@ -89,11 +147,25 @@ public:
     // main thread. The editor's largest dictionary (500,000 words) holds its characters whole.
     static constexpr int kWholeRows = 80000;
     static constexpr int kFirstRows = 5000;
+    // A row's texts up to this long (UTF-16 units) are held with 16-bit lengths; a row with a
+    // longer one holds its lengths in 32 bits.
+    static constexpr qsizetype kShortLength = 0x3FFF;
+    // The space of rows removed or rewritten is given back (the character's rows copied
+    // together) once it is more than this share of the character's blocks and this floor.
+    static constexpr std::size_t kUnusedShare = 4;  // a quarter
+    static constexpr std::size_t kUnusedFloor = 16 * 1024;
 
     // How many first characters' rows are held (taken over from a warm-up at the next query
     // included), and how many rows; for the tests.
     std::size_t held() const;
     std::size_t rowsHeld() const;
+    // The bytes of the blocks the rows held take, and of those the removed rows' space not
+    // given back yet; for the tests.
+    struct Space
+    {
+        std::size_t bytes = 0, unused = 0;
+    };
+    Space space() const;
 
     ~SuggestionCache();
     SuggestionCache(const SuggestionCache &) = delete;
@@ -102,89 +174,155 @@ public:
 private:
     SuggestionCache() = default;
 
-    // A row and its texts in one block of memory: the text, then the match text where it
-    // differs from the text, then the folded match text where it differs from the match text
-    // (UTF-16). Three strings and a record a row took about 150 bytes of a common word's row
-    // (25 MB of the Swedish dictionary's 164,000); the block takes about 60.
-    struct Row
+    // A row and its texts, packed among its bucket's rows: three lengths, the row id and score
+    // (in 32 bits each where they fit: row ids of the shipped dictionaries, whole scores), then
+    // the text, the match text where it differs from the text and the folded match text where
+    // it differs from the match text, one byte a character where all are below U+0100, else
+    // UTF-16. A malloc'd block a row and a pointer to it in each of four orders took about 97
+    // bytes a row (16 MB of the Swedish dictionary's 164,000); packed so, with a 32-bit handle
+    // in each order, about 42 (7 MB).
+    class Row
     {
-        std::int64_t rowid = 0;
-        double score = 0;  // an integer but for shipped words' fractions
-
-        // The row's texts, in a block of its own.
-        static std::unique_ptr<Row> make(
-            std::int64_t rowid, const QString &text, const QString &matchText, double score);
-        // Ordered as SQLite's BINARY collation orders it (by code point).
-        QStringView text() const { return { chars(), qsizetype(textLength_) }; }
-        QStringView matchText() const
+    public:
+        std::int64_t rowid() const
         {
-            return matchShared_ ? text() : QStringView(chars() + textLength_, matchLength_);
+            return wideNumbers() ? load<std::int64_t>(0) : std::int64_t(load<std::uint32_t>(0));
+        }
+        double score() const  // an integer but for shipped words' fractions
+        {
+            return wideNumbers() ? load<double>(8) : double(load<float>(4));
+        }
+        // Ordered as SQLite's BINARY collation orders it (by code point).
+        Q_ALWAYS_INLINE RowText text() const { return texts(0, length(0)); }
+        Q_ALWAYS_INLINE RowText matchText() const
+        {
+            return shared(1) ? text() : texts(length(0), length(1));
         }
         // The match text with A to Z in lower case, as LIKE compares it.
-        QStringView folded() const
+        Q_ALWAYS_INLINE RowText folded() const
         {
-            if (foldedShared_)
+            if (shared(2))
                 return matchText();
-            return { chars() + textLength_ + (matchShared_ ? 0 : matchLength_),
-                qsizetype(foldedLength_) };
+            return texts(length(0) + (shared(1) ? 0 : length(1)), length(2));
         }
+        // The bytes of the row as it is held.
+        std::size_t size() const;
+
+        // The bytes a row of these texts and numbers takes, and the row written there (2-byte
+        // aligned).
+        static std::size_t sizeFor(std::int64_t rowid, const QString &text,
+            const QString &matchText, const QString &folded, double score);
+        static void write(void *at, std::int64_t rowid, const QString &text,
+            const QString &matchText, const QString &folded, double score);
 
         Row(const Row &) = delete;
         Row &operator=(const Row &) = delete;
-        ~Row() = default;
-        static void operator delete(void *block) { ::operator delete(block); }
 
     private:
         Row() = default;
-        const char16_t *chars() const { return reinterpret_cast<const char16_t *>(this + 1); }
-        char16_t *chars() { return reinterpret_cast<char16_t *>(this + 1); }
+        const unsigned char *after() const
+        {
+            return reinterpret_cast<const unsigned char *>(this + 1);
+        }
+        template <typename T> T load(std::size_t at) const
+        {
+            T value;
+            std::memcpy(&value, after() + at, sizeof value);
+            return value;
+        }
+        bool isLong() const { return lengths_[0] & kLongFlag; }
+        bool wideNumbers() const { return lengths_[0] & kSecondFlag; }
+        bool narrowTexts() const { return lengths_[1] & kSecondFlag; }
+        std::size_t numbersSize() const { return wideNumbers() ? 16 : 8; }
+        bool shared(int i) const { return lengths_[i] & kLongFlag; }
+        Q_ALWAYS_INLINE qsizetype length(int i) const
+        {
+            if (!isLong())
+                return lengths_[i] & kShortLength;
+            return qsizetype(load<std::uint32_t>(numbersSize() + std::size_t(i) * 4));
+        }
+        Q_ALWAYS_INLINE RowText texts(qsizetype from, qsizetype n) const
+        {
+            const unsigned char *at = after() + numbersSize() + (isLong() ? 12 : 0);
+            return narrowTexts() ? RowText(at + from, n, false) : RowText(at + 2 * from, n, true);
+        }
+        static bool narrowNumbers(std::int64_t rowid, double score);
 
-        std::uint32_t textLength_ = 0;
-        std::uint32_t matchLength_ = 0;
-        std::uint32_t foldedLength_ = 0;
-        bool matchShared_ = true;
-        bool foldedShared_ = true;
+        static constexpr std::uint16_t kLongFlag = 0x8000;
+        static constexpr std::uint16_t kSecondFlag = 0x4000;
+        // Of the first, the top bit: the lengths in 32 bits after the numbers; the next: the
+        // numbers in 64 bits. Of the second, the top bit: the match text is the text; the
+        // next: the texts one byte a character. Of the third, the top bit: the folded text is
+        // the match text.
+        std::uint16_t lengths_[3];
     };
-    // The rows held, by row id: one pointer a row in a sorted vector, where a tree's node cost
-    // 64 bytes a row (10 MB for a dictionary of 160,000 words). A write moves the pointers after
-    // its place, a few microseconds for a character's tens of thousands of rows.
-    class RowsById
+    // A row in its bucket's store: the block and its place in it (in 2-byte units).
+    using Handle = std::uint32_t;
+    // The rows of a bucket, packed in blocks of 64 KB (a row larger than that in a block of its
+    // own). A removed row's space is counted unused until the bucket is compacted.
+    class RowStore
     {
     public:
-        Row *find(std::int64_t rowid) const;
-        // Holds row, in place of a row with its id.
-        void put(std::unique_ptr<Row> row);
-        // Holds each of rows, whose ids are not held yet.
-        void add(std::vector<std::unique_ptr<Row>> rows);
-        void erase(std::int64_t rowid);
-        std::size_t size() const { return rows_.size(); }
-        auto begin() const { return rows_.begin(); }
-        auto end() const { return rows_.end(); }
+        RowStore() = default;
+        RowStore(RowStore &&other) noexcept;
+        RowStore &operator=(RowStore &&other) noexcept;
+        ~RowStore();
+
+        Handle add(std::int64_t rowid, const QString &text, const QString &matchText,
+            const QString &folded, double score);
+        Handle add(const Row &row);
+        const Row &at(Handle h) const
+        {
+            return *reinterpret_cast<const Row *>(blocks_[h >> kPlaceBits].data + (h & kPlaces));
+        }
+        // The row's space, unused from now.
+        void release(Handle h) { unused_ += at(h).size(); }
+        // The last block cut to what it holds, once a bucket is read.
+        void trim();
+        std::size_t bytes() const { return bytes_; }  // of the blocks taken
+        std::size_t unused() const { return unused_; }  // of the rows released
+        std::size_t blocks() const { return blocks_.size(); }
+
+        static constexpr int kPlaceBits = 15;
+        static constexpr Handle kPlaces = (1U << kPlaceBits) - 1;
 
     private:
-        std::vector<std::unique_ptr<Row>>::const_iterator at(std::int64_t rowid) const;
-        std::vector<std::unique_ptr<Row>> rows_;
-    };
-    // Rows by their folded match text: a folded text against a row's.
-    struct FoldedOrder
-    {
-        bool operator()(const Row *r, const QString &f) const { return r->folded().compare(f) < 0; }
-        bool operator()(const QString &f, const Row *r) const
+        struct Block
         {
-            return QStringView(f).compare(r->folded()) < 0;
-        }
+            char16_t *data = nullptr;  // malloc'd
+            std::size_t size = 0, capacity = 0;  // in 2-byte units
+        };
+        // Room for units more 2-byte units, where the next row goes.
+        Handle place(std::size_t units);
+        std::vector<Block> blocks_;
+        std::size_t bytes_ = 0;
+        std::size_t unused_ = 0;
+        bool trimmed_ = false;  // read whole: later rows go into smaller blocks
     };
     // The rows whose match text begins with one character (A to Z in either case), in the
     // query's two orders: every one, or, for a character that begins very many, only the first
-    // rows of each order (so that a large dictionary is neither sorted nor held whole).
+    // rows of each order (so that a large dictionary is neither sorted nor held whole). Each
+    // order holds handles of the store's rows.
     struct Bucket
     {
-        RowsById rows;
-        std::vector<const Row *> byLikelihood;
-        std::vector<const Row *> alphabetical;
-        std::vector<const Row *> byMatch;  // by folded match text, then row id; whole only
+        RowStore store;
+        // The rows held, by row id: a write moves the handles after its place, a few
+        // microseconds for a character's tens of thousands of rows.
+        std::vector<Handle> byId;
+        std::vector<Handle> byLikelihood;
+        std::vector<Handle> alphabetical;
+        std::vector<Handle> byMatch;  // by folded match text, then row id; whole only
         bool whole = true;  // every row of the character, else the first of each order
         bool alphabeticalRead = false;  // of a bucket not whole: its alphabetical order's
+
+        const Row &row(Handle h) const { return store.at(h); }
+        // The row with the id, if held.
+        std::optional<Handle> find(std::int64_t rowid) const;
+        // Holds a row not held yet in byId.
+        void putId(Handle h);
+        // Holds rows not held yet in byId, at once.
+        void addIds(std::vector<Handle> handles);
+        void eraseId(std::int64_t rowid);
     };
     struct Warming;
 
@@ -212,17 +350,22 @@ private:
     // interrupted); what it has read is dropped too unless keepRead.
     void stopWarming(bool keepRead);
     void remove(Bucket &bucket, std::int64_t rowid);
-    static void insert(Bucket &bucket, std::unique_ptr<Row> row);
+    // Holds row (read from the table, outside any bucket).
+    static void insert(Bucket &bucket, const Row &row);
     // Where the bucket holds only the first rows of each order: row goes into an order where
     // it comes before the last row held, and is dropped when it comes in neither.
-    static void insertBounded(Bucket &bucket, std::unique_ptr<Row> row);
+    static void insertBounded(Bucket &bucket, const Row &row);
+    // Copies the bucket's rows into a store of their own, where its removed rows have left
+    // more unused than kUnusedShare allows.
+    static void compactIfWasteful(Bucket &bucket);
     // Reads the first kFirstRows rows of the order into a bucket not whole; the alphabetical
     // order is read only once a query asks for it.
     static void readFirstRows(fw::SQLiteDatabase &db, Bucket &b, char16_t key, bool alphabetical);
-    static std::unique_ptr<Row> readRow(sqlite3_stmt *r);
-    // Fills bucket with rows, in both orders.
-    static void fill(Bucket &bucket, std::vector<std::unique_ptr<Row>> rows);
-    static char16_t keyOf(QStringView matchText);
+    // Reads the row of a statement's rowid, text, matchText and score into store.
+    static Handle readRow(RowStore &store, sqlite3_stmt *r);
+    // Fills bucket with rows of its store, in both orders.
+    static void fill(Bucket &bucket, std::vector<Handle> rows);
+    static char16_t keyOf(RowText matchText);
     static bool before(const Row &a, const Row &b, bool alphabetical);
     static bool matchBefore(const Row &a, const Row &b);
 

@@ -582,6 +582,190 @@ TEST_F(PredictionEngineTest, AFirstLetterOfVeryManyRowsKeepsOnlyItsBestAndStillG
     check("rolled back");
 }
 
+TEST_F(PredictionEngineTest, RowsOfTextsTooLongForTheSmallFormKeepTheTablesRows)
+{
+    // Lengths past 16 bits are held another way; a row larger than a block of rows gets one of
+    // its own. Long texts, match texts and folded texts, beside short rows on either side.
+    const QByteArray longText = "s" + QByteArray(SuggestionCache::kShortLength + 7, 'a') + "Z";
+    const QByteArray longFolded = longText.toLower();
+    const QByteArray longMatch = "se" + QByteArray(40000, 'e');
+    const QByteArray justShort = "sa" + QByteArray(SuggestionCache::kShortLength - 2, 'b');
+    auto db = dictionary("Long",
+        { { "sa", "sa", 4 }, { longText.constData(), longText.constData(), 3 },
+            { "Sea", longMatch.constData(), 5 }, { justShort.constData(), "sab", 2 },
+            { "Sab", longFolded.constData(), 1 }, { "sz", "sz", 6 } });
+    const auto check = [&](const char *after) {
+        for (const char *typed : { "s", "sa", "saa", "se", "seee", "sab", "sz", "s*a" }) {
+            for (bool alphabetical : { false, true }) {
+                SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
+                const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
+                EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
+            }
+        }
+    };
+    check("read as typed");
+    PrimeSuggestions(*db);
+    check("primed");
+    // Written row by row: the long rows raised, lowered, replaced and removed.
+    SetWordScore(*db, QString::fromLatin1(longText), 50);
+    db->ExecuteSQL(QStringLiteral("UPDATE tbl_Prediction SET score = -3 WHERE text = 'Sea'"));
+    db->ExecuteSQL(QStringLiteral("INSERT INTO tbl_Prediction (text, matchText, pronounce, score) "
+                                  "VALUES (?, ?, '', 9)"),
+        { QString::fromLatin1("s" + QByteArray(70000, 'q')),
+            QString::fromLatin1("s" + QByteArray(70000, 'Q')) });
+    check("written");
+    db->ExecuteSQL(QStringLiteral("DELETE FROM tbl_Prediction WHERE text = ?"),
+        { QString::fromLatin1(justShort) });
+    check("removed");
+    EXPECT_EQ(SuggestionCache::of(*db).rowsHeld(), std::size_t(count(*db, "tbl_Prediction")));
+}
+
+TEST_F(PredictionEngineTest, TextsHeldOneByteACharacterSortAndMatchAsTheTablesAmongOthers)
+{
+    // A row whose characters are all below U+0100 holds them a byte each, the rest in UTF-16:
+    // in one letter's rows the two kinds meet in every order and every match, at U+00FF
+    // against U+0100, against the characters above U+FFFF, and in a row whose text is of one
+    // kind and its match text of the other.
+    auto db = dictionary("Bytes",
+        { { "s\xc3\xbf", "s\xc3\xbf", 2 }, { "s\xc4\x80", "s\xc4\x80", 2 },
+            { "s\xc3\xbfz", "s\xc3\xbfz", 1 }, { "s\xc3\xa9", "s\xc3\xa9", 2 },
+            { "s\xf0\x9f\x98\x80", "s\xf0\x9f\x98\x80", 2 },
+            { "s\xef\xbf\xbd", "s\xef\xbf\xbd", 1 }, { "sA", "sA", 2 }, { "sa", "sa", 3 },
+            { "S\xc3\xa9t", "s\xc3\xa9t", 1 }, { "s\xc3\xb8", "s\xc5\x93", 2 },
+            { "s\xc5\x93n", "soen", 2 }, { "S\xc3\x85", "S\xc3\x85", 3 },
+            { "s\xc3\x85", "s\xc3\x85", 3 } });
+    const auto check = [&](const char *after) {
+        for (const char *typed : { "s", "S", "s\xc3\xbf", "s\xc4\x80", "s\xc3\xa9", "s\xc5\x93",
+                 "so", "s\xc3\x85", "s_", "s*z", "_\xc3\xbf", "_t", "s*" }) {
+            for (bool alphabetical : { false, true }) {
+                SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
+                const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
+                EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
+            }
+        }
+    };
+    check("read as typed");
+    PrimeSuggestions(*db);
+    check("primed");
+    // A row rewritten from one kind to the other, and one replaced under its own key.
+    db->ExecuteSQL(
+        QStringLiteral("UPDATE tbl_Prediction SET text = ?, matchText = ? WHERE text = ?"),
+        { QString::fromUtf8("s\xc4\x81"), QString::fromUtf8("s\xc4\x81"),
+            QString::fromUtf8("s\xc3\xbf") });
+    db->ExecuteSQL(QStringLiteral("UPDATE tbl_Prediction SET text = 'sb', matchText = 'sb' WHERE "
+                                  "text = ?"),
+        { QString::fromUtf8("s\xef\xbf\xbd") });
+    db->ExecuteSQL(QStringLiteral("INSERT OR REPLACE INTO tbl_Prediction (text, matchText, "
+                                  "pronounce, score) VALUES (?, ?, '', 9)"),
+        { QString::fromUtf8("s\xc3\xa9"), QString::fromUtf8("S\xc3\xa9") });
+    check("written");
+}
+
+TEST_F(PredictionEngineTest, RowIdsAndScoresPastThirtyTwoBitsKeepTheTablesRows)
+{
+    // Row ids and scores are held in 32 bits where they fit. Past it: ids beyond 2^32 and
+    // below 0, whole scores beyond a float's 24 bits and fractions it cannot hold, each beside
+    // the one a 32-bit form would make it equal to, in the opposite order of their texts.
+    auto db = dictionary("Numbers", {});
+    struct Numbered
+    {
+        std::int64_t rowid;
+        const char *text;
+        double score;
+    };
+    for (const Numbered &n :
+        { Numbered { 1, "sa", 16777216 }, Numbered { 2, "sb", 16777217 }, Numbered { 3, "sc", 0.3 },
+            Numbered { 4, "sd", 0.30000001 }, Numbered { 12, "se", 1.75 },
+            Numbered { 13, "sf", 1e300 }, Numbered { 14, "sg", -0.5 }, Numbered { 0, "sh", 2 },
+            Numbered { 4294967295LL, "si", 3 }, Numbered { 4294967296LL, "sj", 3 },
+            Numbered { -7, "sk", 3 }, Numbered { 5000000000LL, "sl", 3 } }) {
+        db->ExecuteSQL(QStringLiteral("INSERT INTO tbl_Prediction (rowid, text, matchText, "
+                                      "pronounce, score) VALUES (?, ?, ?, '', ?)"),
+            { qint64(n.rowid), n.text, n.text, n.score });
+    }
+    const auto check = [&](const char *after) {
+        for (const char *typed : { "s", "sa", "sb", "sj", "sh" }) {
+            for (bool alphabetical : { false, true }) {
+                SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
+                const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
+                EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
+            }
+        }
+    };
+    check("read as typed");
+    PrimeSuggestions(*db);
+    check("primed");
+    // Found again by their ids: rewritten, removed.
+    db->ExecuteSQL(QStringLiteral("UPDATE tbl_Prediction SET score = 16777218 WHERE rowid = ?"),
+        { qint64(4294967295LL) });
+    db->ExecuteSQL(QStringLiteral("UPDATE tbl_Prediction SET score = 1 WHERE rowid = ?"),
+        { qint64(4294967296LL) });
+    db->ExecuteSQL(
+        QStringLiteral("DELETE FROM tbl_Prediction WHERE rowid = ?"), { qint64(5000000000LL) });
+    db->ExecuteSQL(QStringLiteral("DELETE FROM tbl_Prediction WHERE rowid = -7"));
+    check("written");
+    EXPECT_EQ(SuggestionCache::of(*db).rowsHeld(), std::size_t(count(*db, "tbl_Prediction")));
+}
+
+TEST_F(PredictionEngineTest, RowsWrittenOftenLeaveABoundedShareOfTheirSpaceUnused)
+{
+    // A row rewritten leaves its old space unused; past a share of the letter's rows the rows
+    // are copied together again. Through many writes the space stays bounded and the answers
+    // stay the table's, of a letter held whole and of one that keeps only its first rows.
+    struct Case
+    {
+        const char *name;
+        int rows;
+    };
+    for (const Case &c :
+        { Case { "Whole", 6000 }, Case { "Bounded", SuggestionCache::kWholeRows + 10 } }) {
+        SCOPED_TRACE(c.name);
+        auto db = dictionary(c.name, { { "tea", "tea", 3 } });
+        db->ExecuteSQL(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO tbl_Prediction (text, matchText, pronounce, score) SELECT w, w, '', "
+            "(i * 37) % 1000 FROM (SELECT i, 's' || char(97 + (i % 26)) || char(97 + (i / 26) "
+            "% 26) || char(97 + (i / 676) % 26) || char(97 + (i / 17576) % 26) AS w FROM n)")
+                           .arg(c.rows - 1));
+        // The broad beginning sorts every row of the table: asked for now and then.
+        const auto check = [&](const std::string &after, bool broad) {
+            for (const char *typed : { "s", "sa", "sab", "t" }) {
+                if (!broad && typed == std::string("s"))
+                    continue;
+                for (bool alphabetical : { false, true }) {
+                    SCOPED_TRACE(after + ": " + typed + (alphabetical ? " a-z" : ""));
+                    const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
+                    ASSERT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
+                }
+            }
+        };
+        PrimeSuggestions(*db);
+        check("primed", true);
+        const SuggestionCache::Space read = SuggestionCache::of(*db).space();
+        ASSERT_GT(read.bytes, 4 * SuggestionCache::kUnusedFloor);
+        EXPECT_EQ(read.unused, 0U);
+        std::size_t lastUnused = 0;
+        bool given = false;
+        for (int round = 0; round < 60 && !HasFailure(); ++round) {
+            // The best rows raised (held by a letter of first rows too), and a few others.
+            db->ExecuteSQL(QStringLiteral("UPDATE tbl_Prediction SET score = score + 1 WHERE rowid "
+                                          "IN (SELECT rowid FROM tbl_Prediction ORDER BY score "
+                                          "DESC LIMIT 200) OR rowid % 997 = %1")
+                               .arg(round));
+            check("round " + std::to_string(round), round % 10 == 9);
+            const SuggestionCache::Space now = SuggestionCache::of(*db).space();
+            EXPECT_TRUE(now.unused <= SuggestionCache::kUnusedFloor
+                || now.unused <= now.bytes / SuggestionCache::kUnusedShare)
+                << round << ": " << now.unused << " of " << now.bytes;
+            EXPECT_LE(now.bytes, 2 * read.bytes) << round;
+            given = given || now.unused < lastUnused;
+            lastUnused = now.unused;
+        }
+        EXPECT_TRUE(given) << "no space was given back";
+        EXPECT_EQ(SuggestionCache::of(*db).held(), 2U);
+    }
+}
+
 TEST_F(PredictionEngineTest, EveryFirstLetterIsReadAheadWhateverTheCaseOfItsFirstRow)
 {
     // The match texts' index folds A to Z: a letter whose first row is a capital's ("Bath")
