@@ -141,8 +141,9 @@ private:
     QString predictionRowText(int row);
     // The warm-up's steps, each in a turn of the event loop of its own.
     enum class WarmUp { NotStarted, Running, Done };
-    void warmUpStep(int step);
-    void warmUpLater(std::int64_t delayMs, int step);
+    // from: where the walk over a dictionary's first characters goes on.
+    void warmUpStep(int step, const QString &from);
+    void warmUpLater(std::int64_t delayMs, int step, const QString &from = {});
     // Runs the corrective look-ups once, so that their statements are made before a key.
     void warmCorrectiveLookups();
     WarmUp warmUp_ = WarmUp::NotStarted;

@@ -18,20 +18,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// The steps in order; after them, one step for each first letter's next words.
+// The steps in order; after them, one for each open dictionary's next words, which goes on a
+// first character a turn: the best word of each (a sentence's first words are the commonest,
+// and those are each letter's first) has its next words read.
 enum Step { kPaint, kLookups, kNextWords };
-
-// The letters whose best word's next words are read: a sentence's first words are the commonest
-// ones, and those are each letter's first.
-const QString &firstLetters()
-{
-    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
-    return letters;
-}
 
 // How long a step waits for what it needs before it looks again: the prediction window's launch,
 // and the rows being read on their own thread (a letter's rows read here instead would hold the
@@ -63,15 +58,15 @@ void PredictionFacet::WarmUpFirstKeys()
     warmUpLater(0, kPaint);
 }
 
-void PredictionFacet::warmUpLater(std::int64_t delayMs, int step)
+void PredictionFacet::warmUpLater(std::int64_t delayMs, int step, const QString &from)
 {
-    warmUpCall_ = fw::callLater(delayMs, [this, step] {
+    warmUpCall_ = fw::callLater(delayMs, [this, step, from] {
         warmUpCall_ = 0;
-        warmUpStep(step);
+        warmUpStep(step, from);
     });
 }
 
-void PredictionFacet::warmUpStep(int step)
+void PredictionFacet::warmUpStep(int step, const QString &from)
 {
     // Prediction switched off: the warm-up gives way, and starts again when it is switched on.
     if (!bPredicting) {
@@ -79,7 +74,9 @@ void PredictionFacet::warmUpStep(int step)
         return;
     }
     int next = step + 1;
+    QString nextFrom;
     std::int64_t delay = 0;
+    bool done = false;
     fw::guard("frmMain.WarmUpFirstKeys", [&] {
         if (step == kPaint) {
             // A window the launch has not placed and parked yet is waited for; one not made
@@ -97,10 +94,7 @@ void PredictionFacet::warmUpStep(int step)
             warmCorrectiveLookups();
             return;
         }
-        const qsizetype letter = step - kNextWords;
-        if (letter >= firstLetters().size())
-            return;
-        // Each open dictionary once (the chosen one may be the basic one).
+        // Each open dictionary once (the chosen one may be the basic one), one after the other.
         const PredictionDictionariesFacet &d = links.predictionDictionaries;
         std::vector<fw::SQLiteDatabase *> open;
         for (const std::shared_ptr<fw::SQLiteDatabase> &db :
@@ -109,29 +103,46 @@ void PredictionFacet::warmUpStep(int step)
                 && std::find(open.begin(), open.end(), db.get()) == open.end())
                 open.push_back(db.get());
         }
+        const std::size_t which = std::size_t(step - kNextWords);
+        if (which >= open.size()) {
+            done = true;
+            return;
+        }
         for (fw::SQLiteDatabase *db : open) {
             if (prediction::SuggestionCache::of(*db).warmingUp()) {
                 next = step;
+                nextFrom = from;
                 delay = kWaitMs;
                 return;
             }
         }
-        for (fw::SQLiteDatabase *db : open) {
-            try {
-                const std::vector<QString> best = prediction::MatchingWords(*db,
-                    prediction::Patterns { QString(firstLetters().at(letter)) + u'%', {} }, false);
+        fw::SQLiteDatabase &db = *open[which];
+        try {
+            // The dictionary's next first character, whose rows are held by now.
+            const std::optional<QString> first = prediction::FirstMatchTextAfter(db, from);
+            if (!first || first->isEmpty())
+                return;
+            const QChar c = first->at(0);
+            if (prediction::SuggestionCache::beginsRowsOfItsOwn(c)) {
+                const std::vector<QString> best = prediction::MatchingWords(
+                    db, prediction::Patterns { QString(c) + u'%', {} }, false);
                 if (!best.empty())
-                    prediction::NextWords(*db, best.front().toLower());
-            } catch (const fw::DatabaseException &e) {
-                GlobalMod::DebugPrint(
-                    QStringLiteral("frmMain.WarmUpFirstKeys DB Error: ") + e.message());
-            } catch (const fw::DatabaseIOError &e) {
-                GlobalMod::DebugPrint(
-                    QStringLiteral("frmMain.WarmUpFirstKeys DB Error: ") + e.message());
+                    prediction::NextWords(db, best.front().toLower());
             }
+            const QString after = prediction::SuggestionCache::pastBeginning(c);
+            if (after > from) {
+                next = step;
+                nextFrom = after;
+            }
+        } catch (const fw::DatabaseException &e) {
+            GlobalMod::DebugPrint(
+                QStringLiteral("frmMain.WarmUpFirstKeys DB Error: ") + e.message());
+        } catch (const fw::DatabaseIOError &e) {
+            GlobalMod::DebugPrint(
+                QStringLiteral("frmMain.WarmUpFirstKeys DB Error: ") + e.message());
         }
     });
-    if (next - kNextWords >= firstLetters().size()) {
+    if (done) {
         // What was open at the end: each step took what was open at its own turn.
         warmedChosen_ = links.predictionDictionaries.predictDBSubject;
         warmedBasic_ = links.predictionDictionaries.predictDBBase;
@@ -139,5 +150,5 @@ void PredictionFacet::warmUpStep(int step)
         warmUp_ = WarmUp::Done;
         return;
     }
-    warmUpLater(delay, next);
+    warmUpLater(delay, next, nextFrom);
 }

@@ -111,6 +111,10 @@ TEST_F(PredictionWarmUpTest, ItRunsOnceTheStartUpIsOverOnceForTheDictionariesOpe
     EXPECT_EQ(runsOf(*spelling_, kHomophones), 1);
     EXPECT_EQ(runsOf(*chosen(), kNextWords), 3);
     EXPECT_EQ(runsOf(*basic(), kNextWords), 2);
+    // Only the first characters the dictionaries have were asked for: no rows were read for
+    // any other.
+    EXPECT_EQ(prediction::SuggestionCache::of(*chosen()).held(), 3U);
+    EXPECT_EQ(prediction::SuggestionCache::of(*basic()).held(), 2U);
 
     // Switched off and on again: nothing is done twice.
     p.PressPrediction(false);
