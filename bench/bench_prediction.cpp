@@ -333,16 +333,6 @@ public:
             SpellingMod::PrepareSpeller();
             SpellingMod::GetMacSpellingCorrections(QStringLiteral("teh"));
         }
-        if (how == Start::Warmed) {
-            const auto begun = std::chrono::steady_clock::now();
-            if (!prediction::WarmSuggestions(db))
-                std::fprintf(stderr, "bench_prediction: the rows could not be read ahead\n");
-            while (prediction::SuggestionCache::of(db).warmingUp())
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            warmMs_ = std::chrono::duration<double, std::milli>(
-                std::chrono::steady_clock::now() - begun)
-                          .count();
-        }
         facets::settingsLoading(w).spellingDB = openedCopy(
             folder + QStringLiteral("/Spellings.db"), copies_, QStringLiteral("Spellings.db"));
         std::vector<MapItem> rules;
@@ -361,6 +351,20 @@ public:
         p.predictionContenderList.clear();
         if (frmPrediction *window = frmPrediction::existing())
             window->HideFromUser();
+        if (how == Start::Warmed) {
+            // What the program starts as its start-up ends, its event loop turning until all of
+            // it is done: the rows read on a thread of their own, and the main thread's steps.
+            const auto begun = std::chrono::steady_clock::now();
+            facets::predictionDictionaries(w).PrimeSuggestionsWhenIdle();
+            p.WarmUpFirstKeys();
+            while (!p.firstKeysWarmedUp() || prediction::SuggestionCache::of(db).warmingUp()) {
+                fw::scheduler().pumpFor(1);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            warmMs_ = std::chrono::duration<double, std::milli>(
+                std::chrono::steady_clock::now() - begun)
+                          .count();
+        }
     }
     ~OurEngine() override
     {
@@ -571,7 +575,7 @@ Typing type(Engine &engine, const QString &text)
                 t.wallMs.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
                 (typed == 0 ? t.nextMs : typed == 1 ? t.firstLetterMs : t.laterMs).push_back(ms);
                 // LECTAVO_BENCH_SLOW=ms lists on stderr each query that took longer.
-                static const int slow = qEnvironmentVariableIntValue("LECTAVO_BENCH_SLOW");
+                static const double slow = qEnvironmentVariable("LECTAVO_BENCH_SLOW").toDouble();
                 if (slow > 0 && ms > slow)
                     std::fprintf(stderr, "slow: %.1f ms at \"%s\" of \"%s\" (query %zu)\n", ms,
                         qPrintable(word.left(typed)), qPrintable(word), t.ms.size());

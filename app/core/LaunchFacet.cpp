@@ -456,8 +456,10 @@ void LaunchFacet::buildLaunchSequence()
                 // that language).
                 if (links.prediction.bPredicting)
                     SpellingMod::PrepareSpeller();
-                // So would they for the dictionaries' rows.
+                // So would they for the dictionaries' rows, and for what a key does for the
+                // first time.
                 links.predictionDictionaries.PrimeSuggestionsWhenIdle();
+                links.prediction.WarmUpFirstKeys();
                 // Speech with no wait before it would wait for the voice's libraries at its
                 // first word: with such a feature on they are opened now. Every other speech
                 // opens them in the wait before it (a command's pauses, a word's typing, the

@@ -38,6 +38,9 @@ std::optional<QString> firstText(fw::SQLiteDatabase &db, const QString &sql, con
     return found;
 }
 
+const QString kHomophones = QStringLiteral("SELECT related FROM tbl_HPhones WHERE key = ?");
+const QString kCorrection = QStringLiteral("SELECT correction FROM tbl_Spelling WHERE error = ?");
+
 bool homophoneLanguage(const QString &code)
 {
     return fw::textEquals(code, QStringLiteral("sv"))
@@ -58,8 +61,8 @@ void PredictionFacet::AddCorrectivePredictions(const QString &word)
     }
     const QString key = word.toLower();
     if (links.settingsLoading.spellingDB && homophoneLanguage(GlobalMod::state().appLanguage)) {
-        if (const std::optional<QString> related = firstText(*links.settingsLoading.spellingDB,
-                QStringLiteral("SELECT related FROM tbl_HPhones WHERE key = ?"), key)) {
+        if (const std::optional<QString> related
+            = firstText(*links.settingsLoading.spellingDB, kHomophones, key)) {
             if (!correct)
                 list.insert(list.begin(), word);
             if (!fw::textEquals(*related, word)) {
@@ -71,8 +74,8 @@ void PredictionFacet::AddCorrectivePredictions(const QString &word)
         }
     }
     if (links.settingsLoading.spellingDB && !correct) {
-        if (const std::optional<QString> correction = firstText(*links.settingsLoading.spellingDB,
-                QStringLiteral("SELECT correction FROM tbl_Spelling WHERE error = ?"), key)) {
+        if (const std::optional<QString> correction
+            = firstText(*links.settingsLoading.spellingDB, kCorrection, key)) {
             if (list.size() < 5)
                 list.push_back(*correction);
             else
@@ -93,4 +96,15 @@ void PredictionFacet::AddCorrectivePredictions(const QString &word)
         unique.push_back(std::move(entry));
     }
     list = std::move(unique);
+}
+
+void PredictionFacet::warmCorrectiveLookups()
+{
+    if (!links.settingsLoading.spellingDB || !links.settingsLoading.spellingDB->IsConnected())
+        return;
+    // No entry has an empty key: the statements are made and their first pages read, and
+    // nothing is found.
+    if (homophoneLanguage(GlobalMod::state().appLanguage))
+        firstText(*links.settingsLoading.spellingDB, kHomophones, QString());
+    firstText(*links.settingsLoading.spellingDB, kCorrection, QString());
 }

@@ -164,13 +164,7 @@ void readRowsFrom(const std::shared_ptr<fw::SQLiteDatabase> &db, const QString &
             if (!open || !open->IsConnected())
                 return;
             try {
-                std::optional<QString> next;
-                open->SelectEach(QStringLiteral("SELECT matchText FROM tbl_Prediction WHERE "
-                                                "matchText > ? ORDER BY matchText LIMIT 1"),
-                    { from }, [&](sqlite3_stmt *row) {
-                        next = fw::SQLiteDatabase::TextColumn(row, 0);
-                        return false;
-                    });
+                const std::optional<QString> next = prediction::FirstMatchTextAfter(*open, from);
                 if (!next || next->isEmpty())
                     return;
                 const QChar first = next->at(0);

@@ -160,6 +160,18 @@ void PrimeSuggestions(fw::SQLiteDatabase &db)
     SuggestionCache::of(db).prime(db);
 }
 
+std::optional<QString> FirstMatchTextAfter(fw::SQLiteDatabase &db, const QString &from)
+{
+    std::optional<QString> next;
+    db.SelectEach(QStringLiteral("SELECT matchText FROM tbl_Prediction WHERE matchText > ? "
+                                 "ORDER BY matchText LIMIT 1"),
+        { from }, [&](sqlite3_stmt *row) {
+            next = fw::SQLiteDatabase::TextColumn(row, 0);
+            return false;
+        });
+    return next;
+}
+
 bool WarmSuggestions(fw::SQLiteDatabase &db)
 {
     return SuggestionCache::of(db).warm(db);

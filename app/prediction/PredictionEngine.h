@@ -66,6 +66,10 @@ QString SuggestionQuery(
 std::vector<QString> MatchingWords(
     fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical);
 
+// The first match text after from in the order of the match texts' index, or nothing: the walk
+// from one first character to the next (from: SuggestionCache::pastBeginning of the one before).
+std::optional<QString> FirstMatchTextAfter(fw::SQLiteDatabase &db, const QString &from);
+
 // Reads the rows of one dictionary that its connection keeps for the suggestions of short
 // beginnings (see SuggestionCache), so that no keystroke waits for them; for a dictionary just
 // opened.

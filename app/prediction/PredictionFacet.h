@@ -9,12 +9,14 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class frmMain;
 namespace fw {
 class DesktopCanvas;
-}
+class SQLiteDatabase;
+}  // namespace fw
 
 class CheckCommandsFacet;
 class InputFacet;
@@ -107,12 +109,21 @@ public:
     // never inverted (the Check window); else centred, and its near-black turned light in the
     // dark appearance (the prediction window).
     void ShowPicture(const QString &word, fw::DesktopCanvas &canvas, bool keepColours);
+    // Once the program is ready with prediction on: what the first keys would otherwise do
+    // for the first time is done a step at a time in the quiet moments before them (the
+    // prediction window painted where nobody sees it, the corrective look-ups' statements
+    // made, each first letter's best word's next words read into the dictionary's cache).
+    // Once for the dictionaries open; a step that finds prediction off, the window showing
+    // suggestions or a dictionary closed passes that work over.
+    void WarmUpFirstKeys();
+    // Whether that warm-up has run to its end.
+    bool firstKeysWarmedUp() const { return warmUp_ == WarmUp::Done; }
 
 protected:
     explicit PredictionFacet(const Links &uses)
         : links(uses)
     { }
-    ~PredictionFacet() = default;
+    ~PredictionFacet();
 
 private:
     static constexpr int kPredictionRows = 5;
@@ -128,6 +139,17 @@ private:
     void showPredictionWindow();
     void hidePredictionWindow();
     QString predictionRowText(int row);
+    // The warm-up's steps, each in a turn of the event loop of its own.
+    enum class WarmUp { NotStarted, Running, Done };
+    // from: where the walk over a dictionary's first characters goes on.
+    void warmUpStep(int step, const QString &from);
+    void warmUpLater(std::int64_t delayMs, int step, const QString &from = {});
+    // Runs the corrective look-ups once, so that their statements are made before a key.
+    void warmCorrectiveLookups();
+    WarmUp warmUp_ = WarmUp::NotStarted;
+    // The dictionaries and the spelling database the warm-up was for.
+    std::weak_ptr<fw::SQLiteDatabase> warmedChosen_, warmedBasic_, warmedSpelling_;
+    std::uint64_t warmUpCall_ = 0;  // the step waiting to run
     Links links;
 };
 

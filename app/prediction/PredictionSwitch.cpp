@@ -45,6 +45,7 @@ void PredictionFacet::PressPrediction(bool on)
             hidePredictionWindow();
         } else {
             links.predictionDictionaries.PrimeSuggestionsWhenIdle();
+            WarmUpFirstKeys();
             // Every key typed asks the spell checker about its word: the profile's dictionary
             // loads on its own thread now, not at the first key. The start-up asks once it has
             // read the profile.

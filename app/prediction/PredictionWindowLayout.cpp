@@ -10,6 +10,11 @@
 #include "platform/framework/Guard.h"
 #include "prediction/frmPrediction.h"
 
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+
 namespace {
 
 // a / b rounded up, for b > 0 (a may be negative).
@@ -62,6 +67,37 @@ void frmPrediction::ResizeForm()
         more.setTop(H - more.Height());
         more.setLeft(W - more.Width() - more.Width() / 10);
     });
+}
+
+bool frmPrediction::PaintAhead()
+{
+    bool painted = false;
+    fw::guard("frmPrediction.PaintAhead", [&] {
+        if (loading || !hiddenFromUser || Visible())
+            return;
+        QWidget *window = widget();
+        if (!window || window->size().isEmpty())
+            return;
+        // The letters of the words the rows show, a row's width of them to a row: glyphs
+        // clipped away would not be drawn.
+        static const std::array<QString, kRows> letters { QStringLiteral("abcdefghijklm"),
+            QStringLiteral("nopqrstuvwxyz"), QStringLiteral("ABCDEFGHIJKLM"),
+            QStringLiteral("NOPQRSTUVWXYZ"), QStringLiteral("åäöéü'-ÅÄÖÉÜ") };
+        std::array<QString, kRows> kept;
+        for (int i = 0; i < kRows; ++i) {
+            kept[std::size_t(i)] = lblFSuggestion(i).Text();
+            lblFSuggestion(i).setText(letters[std::size_t(i)]);
+        }
+        const qreal ratio = window->devicePixelRatioF();
+        QImage picture(window->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        window->render(&picture);
+        for (int i = 0; i < kRows; ++i)
+            lblFSuggestion(i).setText(kept[std::size_t(i)]);
+        painted = true;
+    });
+    return painted;
 }
 
 void frmPrediction::Event_Resizing()

@@ -79,6 +79,11 @@ public:
     void HideFromUser();
     // Lays the five rows and the more-marker out for the window's content size.
     void ResizeForm();
+    // Paints the window with letters in its rows into a picture of its own, then puts the rows
+    // back as they were: the first painting's work (the rows' font at its size, its glyphs,
+    // the style's) is done before a key waits for it. Only while the window shows nothing to
+    // the user; whether it painted.
+    bool PaintAhead();
 
     // The pointer and the rows. A row's key caption, word and picture lie on its rectangle
     // and their mouse events are the rectangle's.
