@@ -131,6 +131,7 @@ QString DictionaryServiceMBS::definition(const WordNet &wordNet, const QString &
             out += senses;
         }
     }
+    wordNet.releasePages();
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/macos/GuessIndex.h"
 
+#include "platform/macos/MappedPages.h"
 #include "platform/macos/SoundKey.h"
 
 #include <algorithm>
@@ -456,7 +457,7 @@ GuessIndex::~GuessIndex()
 void GuessIndex::release() const
 {
     if (mapping_)
-        ::madvise(mapping_, mappingSize_, MADV_DONTNEED);
+        releaseMappedPages({ static_cast<const char *>(mapping_), mappingSize_ });
 }
 
 bool GuessIndex::write(const std::string &path, const Source &source, std::string &why) const

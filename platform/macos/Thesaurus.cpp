@@ -3,6 +3,7 @@
 #include "platform/macos/Thesaurus.h"
 
 #include "platform/framework/SystemLog.h"
+#include "platform/macos/MappedPages.h"
 #include "platform/macos/WordNet.h"
 
 #include <QDir>
@@ -140,6 +141,7 @@ std::vector<ThesaurusMeaning> WordNetThesaurus::meanings(const QString &word) co
             }
         }
     }
+    wordNet_.releasePages();
     return out;
 }
 
@@ -163,7 +165,8 @@ bool MyThesThesaurus::open() const
     opened_ = true;
     index_ = std::make_unique<QFile>(indexPath_);
     data_ = std::make_unique<QFile>(dataPath_);
-    const std::string_view index = mapped(*index_);
+    indexBytes_ = mapped(*index_);
+    const std::string_view index = indexBytes_;
     dataBytes_ = mapped(*data_);
     const auto [encoding, afterEncoding] = firstLine(index);
     const auto [count, entries] = firstLine(afterEncoding);
@@ -255,6 +258,8 @@ std::vector<ThesaurusMeaning> MyThesThesaurus::meanings(const QString &word) con
     auto out = lookUp(asked);
     if (out.empty() && asked.toLower() != asked)
         out = lookUp(asked.toLower());
+    releaseMappedPages(indexBytes_);
+    releaseMappedPages(dataBytes_);
     return out;
 }
 

@@ -76,6 +76,7 @@ private:
     mutable bool usable_ = false;
     mutable std::unique_ptr<QFile> index_;
     mutable std::unique_ptr<QFile> data_;
+    mutable std::string_view indexBytes_;  // the whole index file
     mutable std::string_view entries_;  // the index's "word|offset" lines
     mutable std::string_view dataBytes_;
     mutable QByteArray encoding_;

@@ -5,6 +5,7 @@
 #include "platform/macos/WordNet.h"
 
 #include "platform/framework/SystemLog.h"
+#include "platform/macos/MappedPages.h"
 
 #include <QFile>
 
@@ -212,6 +213,14 @@ std::string_view WordNet::bytes(const std::array<File, 4> &files, WordClass word
 {
     open();
     return files[slot(wordClass)].bytes;
+}
+
+void WordNet::releasePages() const
+{
+    for (const auto *files : { &index_, &data_, &exceptions_ }) {
+        for (const File &f : *files)
+            releaseMappedPages(f.bytes);
+    }
 }
 
 bool WordNet::isAvailable() const

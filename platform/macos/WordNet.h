@@ -77,6 +77,10 @@ public:
     // Whether every sense of the lemma writes it with a capital (a name).
     bool isName(const QString &lemma, WordClass wordClass) const;
 
+    // Gives back the pages of the files a look-up read, once a word's look-ups are done; the
+    // next look-up reads them again from the system's cache.
+    void releasePages() const;
+
 private:
     struct File
     {

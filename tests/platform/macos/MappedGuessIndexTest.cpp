@@ -7,6 +7,7 @@
 #include "platform/macos/GuessIndex.h"
 #include "platform/macos/NSSpellCheckerMBS.h"
 #include "support/Fixture.h"
+#include "support/ResidentPages.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 namespace {
 
 using macos::GuessIndex;
+using testsupport::residentKb;
 
 // The English fixture: counts and phonemes as make_resource writes them, a dictionary with
 // stems the list lacks, a hyphenated compound and a contraction.
@@ -129,26 +131,6 @@ protected:
         const std::uint64_t h
             = GuessIndex::contentHash(bytes.data() + headerSize, bytes.size() - headerSize);
         std::memcpy(bytes.data() + bodyHashAt, &h, 8);
-    }
-    // The Rss of the mappings of the file, in kB; nullopt when it is not mapped.
-    static std::optional<long> residentKb(const std::string &name)
-    {
-        std::ifstream smaps("/proc/self/smaps");
-        std::string line;
-        std::optional<long> rss;
-        bool inside = false;
-        while (std::getline(smaps, line)) {
-            // A mapping's line starts with its address range; its figures follow, "Rss: 4 kB".
-            const std::string first = line.substr(0, line.find(' '));
-            if (!first.empty() && first.find('-') != std::string::npos && first.back() != ':') {
-                inside = line.size() >= name.size()
-                    && line.compare(line.size() - name.size(), name.size(), name) == 0;
-                continue;
-            }
-            if (inside && first == "Rss:")
-                rss = rss.value_or(0) + std::stol(line.substr(4));
-        }
-        return rss;
     }
     struct Made
     {

@@ -2,8 +2,10 @@
 // the thesaurus reader over small files of its format, damaged ones among them.
 #include "platform/macos/Thesaurus.h"
 
+#include "platform/macos/DictionaryServiceMBS.h"
 #include "platform/macos/WordNet.h"
 #include "support/Fixture.h"
+#include "support/ResidentPages.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@ namespace {
 using macos::MyThesThesaurus;
 using macos::Thesaurus;
 using macos::ThesaurusMeaning;
+using testsupport::residentKb;
 
 QStringList texts(const std::vector<ThesaurusMeaning> &meanings)
 {
@@ -191,3 +194,44 @@ TEST_F(ThesaurusTest, DamagedFilesGiveNoMeaningsAndAreLogged)
 }
 
 }  // namespace
+
+// A word's definition and synonyms in the Check window read a few pages of each database file;
+// once they are found the pages go back to the system's cache rather than stay with the program
+// for its run (WordNet's index bisection kept 2 MB resident after a few words).
+TEST_F(ThesaurusTest, ALookUpGivesBackThePagesOfTheFilesItRead)
+{
+    // A private copy of the installed WordNet, so that no other test's look-up shares its pages.
+    const QStringList names { QStringLiteral("index.noun"), QStringLiteral("data.noun"),
+        QStringLiteral("index.verb"), QStringLiteral("data.verb"), QStringLiteral("index.adj"),
+        QStringLiteral("data.adj"), QStringLiteral("index.adv"), QStringLiteral("data.adv"),
+        QStringLiteral("noun.exc"), QStringLiteral("verb.exc"), QStringLiteral("adj.exc"),
+        QStringLiteral("adv.exc") };
+    QDir().mkpath(path(QStringLiteral("wn")));
+    for (const QString &n : names)
+        ASSERT_TRUE(QFile::copy(
+            macos::WordNet::defaultFolder() + u'/' + n, path(QStringLiteral("wn/") + n)))
+            << n.toStdString();
+    const macos::WordNet wordNet(path(QStringLiteral("wn")));
+    const auto resident = [&](const QString &n) {
+        return residentKb(QFile::encodeName(path(QStringLiteral("wn/") + n)).toStdString());
+    };
+    // Bisection alone keeps what it read: the figures can tell.
+    ASSERT_FALSE(wordNet.senses(QStringLiteral("bank"), macos::WordClass::Noun).empty());
+    ASSERT_TRUE(resident(QStringLiteral("index.noun")));
+    EXPECT_GT(*resident(QStringLiteral("index.noun")), 0L);
+
+    EXPECT_TRUE(macos::DictionaryServiceMBS::definition(wordNet, QStringLiteral("houses"))
+                    .startsWith(QStringLiteral("house noun")));
+    for (const QString &n : names)
+        EXPECT_EQ(resident(n), 0L) << "after a definition: " << n.toStdString();
+
+    const macos::WordNetThesaurus thesaurus(wordNet);
+    EXPECT_FALSE(thesaurus.meanings(QStringLiteral("happy")).empty());
+    for (const QString &n : names)
+        EXPECT_EQ(resident(n), 0L) << "after the synonyms: " << n.toStdString();
+
+    const MyThesThesaurus swedish = fixture("UTF-8", { { "glad", { "(adj)|munter|lycklig" } } });
+    ASSERT_EQ(swedish.meanings(QStringLiteral("glad")).size(), 1u);
+    EXPECT_EQ(residentKb(QFile::encodeName(path(QStringLiteral("th.idx"))).toStdString()), 0L);
+    EXPECT_EQ(residentKb(QFile::encodeName(path(QStringLiteral("th.dat"))).toStdString()), 0L);
+}
