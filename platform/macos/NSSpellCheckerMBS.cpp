@@ -844,16 +844,23 @@ QStringList NSSpellCheckerMBS::guessesForWord(
             joinedGuesses.append(joined(cased));
         };
         // A name written in lower case ("london"): the dictionary's own capitals come first,
-        // which the index, keyed without letter case, leaves out as the typed word itself.
+        // which the index, keyed without letter case, leaves out as the typed word itself. An
+        // abbreviation in capitals ("nasa") comes after the index's first guess instead: the
+        // dictionaries hold rare ones that a common word's misspelling matches ("parc" is
+        // "park" far more often than "PARC").
+        QString abbreviation;
         if (target == target.toLower()) {
-            for (const QString &cased :
-                { QString(target.left(1).toUpper() + target.mid(1)), target.toUpper() }) {
-                if (cased != target && dictionary->spell(cased)) {
-                    take(cased);
-                    break;
-                }
-            }
+            const QString name = target.left(1).toUpper() + target.mid(1);
+            if (name != target && dictionary->spell(name))
+                take(name);
+            else if (target.toUpper() != target && dictionary->spell(target.toUpper()))
+                abbreviation = target.toUpper();
         }
+        const auto takeAbbreviation = [&] {
+            if (!abbreviation.isEmpty() && guesses.size() < maxGuesses)
+                take(abbreviation);
+            abbreviation.clear();
+        };
         if (dictionary->index) {
             const std::string lower = target.toLower().toStdString();
             const std::string &voice = dictionary->index->voice();
@@ -874,12 +881,14 @@ QStringList NSSpellCheckerMBS::guessesForWord(
                         guess = lowered;
                 }
                 take(guess);
+                takeAbbreviation();
                 if (guesses.size() >= maxGuesses)
                     break;
             }
             // A Check asks for many words' guesses, each reading other pages of the index.
             dictionary->index->release();
         }
+        takeAbbreviation();
         if (guesses.isEmpty()) {
             if (faultHook() && faultHook()(dictionary->name))
                 throw std::runtime_error("the dictionary failed");

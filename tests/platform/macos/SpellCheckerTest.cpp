@@ -556,7 +556,9 @@ TEST_F(SpellCheckerTest, ANameInLowerCaseOrAWordWithoutItsApostropheComesFirst)
         { "en_GB", "english", "English" }, { "sv", "sverige", "Sverige" },
         // An apostrophe left out.
         { "en_GB", "wasnt", "wasn't" }, { "en_GB", "dont", "don't" },
-        { "en_GB", "doesnt", "doesn't" } };
+        { "en_GB", "doesnt", "doesn't" },
+        // A rare abbreviation in capitals does not come before the common word.
+        { "en_GB", "parc", "park" } };
     for (const auto &c : cases) {
         auto spell = checker(QString::fromUtf8(c.language));
         const QString word = QString::fromUtf8(c.typed);
@@ -564,6 +566,14 @@ TEST_F(SpellCheckerTest, ANameInLowerCaseOrAWordWithoutItsApostropheComesFirst)
         const QStringList guesses = spell->guessesForWord({ 0, word.size() }, word, {});
         EXPECT_EQ(guesses.value(0), QString::fromUtf8(c.intended))
             << c.typed << ": " << guesses.join(u',').toStdString();
+    }
+    // An abbreviation typed in lower case is still offered, after the index's first guess.
+    for (const char *typed : { "parc", "nasa" }) {
+        auto spell = checker(QStringLiteral("en_GB"));
+        const QString word = QString::fromUtf8(typed);
+        const QStringList guesses = spell->guessesForWord({ 0, word.size() }, word, {});
+        EXPECT_EQ(guesses.indexOf(word.toUpper()), 1)
+            << typed << ": " << guesses.join(u',').toStdString();
     }
 }
 
