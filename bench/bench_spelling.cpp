@@ -269,26 +269,37 @@ double threadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// The guess index of a dictionary made as the checker makes it, from the shipped frequencies and
-// Hunspell's dictionary file: processor time (the machine is shared) and the heap it keeps
-// afterwards (mallinfo2, the bytes in use with the index less those before it).
-void BM_GuessIndexBuild(benchmark::State &state, const char *dictionary, const char *code)
+// Calls make once an iteration: its processor time (the machine is shared) and the heap what it
+// returns keeps afterwards (mallinfo2, the bytes in use with it less those before it). make
+// returns nullptr once it has skipped the benchmark with an error.
+template <typename Make> void cpuAndHeap(benchmark::State &state, Make make)
 {
-    const std::string frequencyFile = frequencies.toStdString() + "/" + code + ".txt";
-    const std::string dictionaryFile = dictionaries.toStdString() + "/" + dictionary + ".dic";
     std::vector<double> cpu;
     double heapMb = 0;
     for (auto _ : state) {
         malloc_trim(0);
         const std::size_t before = mallinfo2().uordblks;
         const double start = threadCpuMs();
-        auto index = macos::GuessIndex::build(frequencyFile, dictionaryFile, false);
+        auto kept = make();
         cpu.push_back(threadCpuMs() - start);
         heapMb = double(mallinfo2().uordblks - before) / 1e6;
-        benchmark::DoNotOptimize(index);
+        if (!kept)
+            break;
+        benchmark::DoNotOptimize(kept);
     }
     state.counters["cpu_ms"] = percentile(cpu, 0.5);
     state.counters["heap_mb"] = heapMb;
+}
+
+// The guess index of a dictionary made as the checker makes it, from the shipped frequencies and
+// Hunspell's dictionary file.
+void BM_GuessIndexBuild(benchmark::State &state, const char *dictionary, const char *code)
+{
+    const std::string frequencyFile = frequencies.toStdString() + "/" + code + ".txt";
+    const std::string dictionaryFile = dictionaries.toStdString() + "/" + dictionary + ".dic";
+    cpuAndHeap(state, [&] {
+        return macos::GuessIndex::build(frequencyFile, dictionaryFile, false);
+    });
 }
 BENCHMARK_CAPTURE(BM_GuessIndexBuild, en_GB, "en_GB", "en")
     ->Unit(benchmark::kMillisecond)
@@ -306,25 +317,14 @@ void BM_GuessIndexMap(benchmark::State &state, const char *dictionary, const cha
     const std::string frequencyFile = frequencies.toStdString() + "/" + code + ".txt";
     const std::string dictionaryFile = dictionaries.toStdString() + "/" + dictionary + ".dic";
     const std::string indexFile = frequencies.toStdString() + "/" + dictionary + ".guesses";
-    std::vector<double> cpu;
-    double heapMb = 0;
-    for (auto _ : state) {
-        malloc_trim(0);
-        const std::size_t before = mallinfo2().uordblks;
-        const double start = threadCpuMs();
+    cpuAndHeap(state, [&] {
         std::string why;
         auto index = macos::GuessIndex::map(
             indexFile, macos::GuessIndex::sourceOf(frequencyFile, dictionaryFile, false), why);
-        cpu.push_back(threadCpuMs() - start);
-        heapMb = double(mallinfo2().uordblks - before) / 1e6;
-        if (!index) {
+        if (!index)
             state.SkipWithError(("not mapped: " + why).c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(index);
-    }
-    state.counters["cpu_ms"] = percentile(cpu, 0.5);
-    state.counters["heap_mb"] = heapMb;
+        return index;
+    });
 }
 BENCHMARK_CAPTURE(BM_GuessIndexMap, en_GB, "en_GB", "en")
     ->Unit(benchmark::kMillisecond)

@@ -307,6 +307,19 @@ std::vector<QString> plainRows(fw::SQLiteDatabase &db, const Patterns &p, bool a
     return rows;
 }
 
+// The rows held against the table's own query, for each beginning typed and in both orders.
+void expectTheTablesRows(fw::SQLiteDatabase &db, std::initializer_list<const char *> typed,
+    const std::string &after, const std::vector<MapItem> &rules = {})
+{
+    for (const char *t : typed) {
+        for (bool alphabetical : { false, true }) {
+            SCOPED_TRACE(after + ": " + t + (alphabetical ? " a-z" : ""));
+            const Patterns p = LikePatterns(QString::fromUtf8(t), rules);
+            EXPECT_EQ(MatchingWords(db, p, alphabetical), plainRows(db, p, alphabetical));
+        }
+    }
+}
+
 TEST_F(PredictionEngineTest, TheKeptRowsOfShortWordsStayTheTablesAcrossEveryChange)
 {
     // Short words are answered from the rows kept with the connection, read as each first
@@ -336,14 +349,10 @@ TEST_F(PredictionEngineTest, TheKeptRowsOfShortWordsStayTheTablesAcrossEveryChan
         const auto check = [&](const char *after) {
             // Words with wildcards first: they match rows of every first letter, which are
             // held only once each letter has been asked for.
-            for (const char *typed : { "_7", "s*0", "st_", "*", "_\xc3\xa5", "_S", "s", "S", "st",
-                     "sa", "t", "b", "\xc3\xa5", "\xc3\x85", "x", "z" }) {
-                for (bool alphabetical : { false, true }) {
-                    SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
-                    const Patterns p = LikePatterns(QString::fromUtf8(typed), rules);
-                    EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
-                }
-            }
+            expectTheTablesRows(*db,
+                { "_7", "s*0", "st_", "*", "_\xc3\xa5", "_S", "s", "S", "st", "sa", "t", "b",
+                    "\xc3\xa5", "\xc3\x85", "x", "z" },
+                after, rules);
             // Every first character has been asked for: each row of the table is held once,
             // none that is gone.
             std::size_t table = 0;
@@ -497,13 +506,8 @@ TEST_F(PredictionEngineTest, FractionalScoresAndNarrowBeginningsKeepThePlainQuer
                                   "('squad', 'squad', '', 1.25), ('sq', 'sq', '', 3)"));
     const std::vector<MapItem> rules { { "sk", "sq" } };
     const auto check = [&](const char *after) {
-        for (const char *typed : { "s", "sa", "sab", "sq", "Sq", "squ", "sk", "saz", "sz" }) {
-            for (bool alphabetical : { false, true }) {
-                SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
-                const Patterns p = LikePatterns(QString::fromUtf8(typed), rules);
-                EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
-            }
-        }
+        expectTheTablesRows(
+            *db, { "s", "sa", "sab", "sq", "Sq", "squ", "sk", "saz", "sz" }, after, rules);
     };
     check("read as typed");
     PrimeSuggestions(*db);
@@ -542,13 +546,8 @@ TEST_F(PredictionEngineTest, AFirstLetterOfVeryManyRowsKeepsOnlyItsBestAndStillG
                        .arg(many - 1));
     ASSERT_EQ(count(*db, "tbl_Prediction"), many + 2);
     const auto check = [&](const char *after) {
-        for (const char *typed : { "s", "S", "sa", "Sq", "sab", "sabc", "sz", "szz", "t", "x" }) {
-            for (bool alphabetical : { false, true }) {
-                SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
-                const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
-                EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
-            }
-        }
+        expectTheTablesRows(
+            *db, { "s", "S", "sa", "Sq", "sab", "sabc", "sz", "szz", "t", "x" }, after);
     };
     PrimeSuggestions(*db);
     EXPECT_EQ(SuggestionCache::of(*db).held(), 2U);
@@ -595,13 +594,7 @@ TEST_F(PredictionEngineTest, RowsOfTextsTooLongForTheSmallFormKeepTheTablesRows)
             { "Sea", longMatch.constData(), 5 }, { justShort.constData(), "sab", 2 },
             { "Sab", longFolded.constData(), 1 }, { "sz", "sz", 6 } });
     const auto check = [&](const char *after) {
-        for (const char *typed : { "s", "sa", "saa", "se", "seee", "sab", "sz", "s*a" }) {
-            for (bool alphabetical : { false, true }) {
-                SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
-                const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
-                EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
-            }
-        }
+        expectTheTablesRows(*db, { "s", "sa", "saa", "se", "seee", "sab", "sz", "s*a" }, after);
     };
     check("read as typed");
     PrimeSuggestions(*db);
@@ -635,14 +628,10 @@ TEST_F(PredictionEngineTest, TextsHeldOneByteACharacterSortAndMatchAsTheTablesAm
             { "s\xc5\x93n", "soen", 2 }, { "S\xc3\x85", "S\xc3\x85", 3 },
             { "s\xc3\x85", "s\xc3\x85", 3 } });
     const auto check = [&](const char *after) {
-        for (const char *typed : { "s", "S", "s\xc3\xbf", "s\xc4\x80", "s\xc3\xa9", "s\xc5\x93",
-                 "so", "s\xc3\x85", "s_", "s*z", "_\xc3\xbf", "_t", "s*" }) {
-            for (bool alphabetical : { false, true }) {
-                SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
-                const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
-                EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
-            }
-        }
+        expectTheTablesRows(*db,
+            { "s", "S", "s\xc3\xbf", "s\xc4\x80", "s\xc3\xa9", "s\xc5\x93", "so", "s\xc3\x85", "s_",
+                "s*z", "_\xc3\xbf", "_t", "s*" },
+            after);
     };
     check("read as typed");
     PrimeSuggestions(*db);
@@ -684,13 +673,7 @@ TEST_F(PredictionEngineTest, RowIdsAndScoresPastThirtyTwoBitsKeepTheTablesRows)
             { qint64(n.rowid), n.text, n.text, n.score });
     }
     const auto check = [&](const char *after) {
-        for (const char *typed : { "s", "sa", "sb", "sj", "sh" }) {
-            for (bool alphabetical : { false, true }) {
-                SCOPED_TRACE(std::string(after) + ": " + typed + (alphabetical ? " a-z" : ""));
-                const Patterns p = LikePatterns(QString::fromUtf8(typed), {});
-                EXPECT_EQ(MatchingWords(*db, p, alphabetical), plainRows(*db, p, alphabetical));
-            }
-        }
+        expectTheTablesRows(*db, { "s", "sa", "sb", "sj", "sh" }, after);
     };
     check("read as typed");
     PrimeSuggestions(*db);
