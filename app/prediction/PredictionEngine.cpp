@@ -162,14 +162,7 @@ void PrimeSuggestions(fw::SQLiteDatabase &db)
 
 std::optional<QString> FirstMatchTextAfter(fw::SQLiteDatabase &db, const QString &from)
 {
-    std::optional<QString> next;
-    db.SelectEach(QStringLiteral("SELECT matchText FROM tbl_Prediction WHERE matchText > ? "
-                                 "ORDER BY matchText LIMIT 1"),
-        { from }, [&](sqlite3_stmt *row) {
-            next = fw::SQLiteDatabase::TextColumn(row, 0);
-            return false;
-        });
-    return next;
+    return SuggestionCache::firstMatchTextAfter(db, from);
 }
 
 bool WarmSuggestions(fw::SQLiteDatabase &db)

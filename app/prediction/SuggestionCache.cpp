@@ -415,21 +415,25 @@ bool SuggestionCache::matchBefore(const Row &a, const Row &b)
 void SuggestionCache::insert(Bucket &b, const Row &row)
 {
     const Handle h = b.store.add(row);
-    const Row &r = b.row(h);
     b.byMatch.insert(std::lower_bound(b.byMatch.begin(), b.byMatch.end(), h,
                          [&](Handle x, Handle y) {
                              return matchBefore(b.row(x), b.row(y));
                          }),
         h);
-    for (const bool alphabetical : { false, true }) {
-        std::vector<Handle> &order = alphabetical ? b.alphabetical : b.byLikelihood;
-        order.insert(std::lower_bound(order.begin(), order.end(), h,
-                         [&](Handle x, Handle) {
-                             return before(b.row(x), r, alphabetical);
-                         }),
-            h);
-    }
+    for (const bool alphabetical : { false, true })
+        insertInOrder(b, h, alphabetical);
     b.putId(h);
+}
+
+void SuggestionCache::insertInOrder(Bucket &b, Handle h, bool alphabetical)
+{
+    const Row &r = b.row(h);
+    std::vector<Handle> &order = alphabetical ? b.alphabetical : b.byLikelihood;
+    order.insert(std::lower_bound(order.begin(), order.end(), h,
+                     [&](Handle x, Handle) {
+                         return before(b.row(x), r, alphabetical);
+                     }),
+        h);
 }
 
 void SuggestionCache::insertBounded(Bucket &b, const Row &row)
@@ -443,16 +447,9 @@ void SuggestionCache::insertBounded(Bucket &b, const Row &row)
     if (!into[0] && !into[1])
         return;
     const Handle h = b.store.add(row);
-    const Row &r = b.row(h);
     for (const bool alphabetical : { false, true }) {
-        if (!into[alphabetical])
-            continue;
-        std::vector<Handle> &order = alphabetical ? b.alphabetical : b.byLikelihood;
-        order.insert(std::lower_bound(order.begin(), order.end(), h,
-                         [&](Handle x, Handle) {
-                             return before(b.row(x), r, alphabetical);
-                         }),
-            h);
+        if (into[alphabetical])
+            insertInOrder(b, h, alphabetical);
     }
     b.putId(h);
 }
@@ -859,6 +856,19 @@ bool SuggestionCache::beginsRowsOfItsOwn(QChar first)
     return !first.isSurrogate() && first != u'%' && first != u'_';
 }
 
+std::optional<QString> SuggestionCache::firstMatchTextAfter(
+    fw::SQLiteDatabase &db, const QString &from)
+{
+    std::optional<QString> next;
+    db.SelectEach(QStringLiteral("SELECT matchText FROM tbl_Prediction WHERE matchText > ? "
+                                 "ORDER BY matchText LIMIT 1"),
+        { from }, [&](sqlite3_stmt *row) {
+            next = fw::SQLiteDatabase::TextColumn(row, 0);
+            return false;
+        });
+    return next;
+}
+
 void SuggestionCache::eachBeginning(
     fw::SQLiteDatabase &db, const std::function<bool(const QString &first)> &each)
 {
@@ -866,13 +876,7 @@ void SuggestionCache::eachBeginning(
     // before (the greatest character last).
     QString from;
     for (;;) {
-        std::optional<QString> next;
-        db.SelectEach(QStringLiteral("SELECT matchText FROM tbl_Prediction WHERE matchText > ? "
-                                     "ORDER BY matchText LIMIT 1"),
-            { from }, [&](sqlite3_stmt *row) {
-                next = fw::SQLiteDatabase::TextColumn(row, 0);
-                return false;
-            });
+        const std::optional<QString> next = firstMatchTextAfter(db, from);
         if (!next || next->isEmpty() || !each(*next))
             return;
         const QString after = pastBeginning(next->at(0));

@@ -130,6 +130,9 @@ public:
     // The least text that comes after every match text beginning with first in the order of
     // the match texts' index, for the walk from one first character to the next.
     static QString pastBeginning(QChar first);
+    // The first match text of the table that sorts after from, in the order of the match
+    // texts' index; nothing when none does.
+    static std::optional<QString> firstMatchTextAfter(fw::SQLiteDatabase &db, const QString &from);
     // Whether the rows whose match text begins with first are held under a character of their
     // own: not for a wildcard or half a character.
     static bool beginsRowsOfItsOwn(QChar first);
@@ -355,6 +358,8 @@ private:
     // Where the bucket holds only the first rows of each order: row goes into an order where
     // it comes before the last row held, and is dropped when it comes in neither.
     static void insertBounded(Bucket &bucket, const Row &row);
+    // Puts the row held under h into one of the bucket's two query orders, at its place.
+    static void insertInOrder(Bucket &bucket, Handle h, bool alphabetical);
     // Copies the bucket's rows into a store of their own, where its removed rows have left
     // more unused than kUnusedShare allows.
     static void compactIfWasteful(Bucket &bucket);
