@@ -25,6 +25,7 @@
 #include "partner/NeridaModTexts.h"
 #include "platform/framework/Clipboard.h"
 #include "platform/framework/Error.h"
+#include "platform/framework/FreedMemory.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/MessageDialog.h"
 #include "platform/framework/Scheduler.h"
@@ -35,10 +36,6 @@
 #include "reading/ReadingFacet.h"
 #include "reading/SegmentationFacet.h"
 #include "reading/TextHelpersFacet.h"
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace SpellingMod {
 
@@ -65,16 +62,14 @@ constexpr std::int64_t kGiveBackAfterCheckMs = 500;
 // the user waits for.
 void giveBackMemoryLater()
 {
-#ifdef __GLIBC__
     static const std::string key = "SpellingMod.giveBackMemory";
     fw::scheduler().cancelByKey(key);
     fw::callLater(
         kGiveBackAfterCheckMs,
         [] {
-            malloc_trim(0);
+            fw::giveBackFreedMemory();
         },
         key);
-#endif
 }
 
 bool isAllMode(CheckModes mode)

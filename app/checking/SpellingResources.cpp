@@ -9,6 +9,7 @@
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "mainwindow/SettingsLoadingFiles.h"
 #include "mainwindow/SettingsTabsFacet.h"
+#include "platform/framework/FreedMemory.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/TextStream.h"
@@ -19,10 +20,6 @@
 #include <future>
 #include <optional>
 #include <utility>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -100,9 +97,7 @@ DefinitionsRead readDefinitions(const fw::FolderItem &file)
             ~Release()
             {
                 document.reset();
-#ifdef __GLIBC__
-                malloc_trim(0);
-#endif
+                fw::giveBackFreedMemory();
             }
         } release;
         release.document.emplace();

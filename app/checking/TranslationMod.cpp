@@ -8,15 +8,12 @@
 #include "core/GlobalModTexts.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/FolderItem.h"
+#include "platform/framework/FreedMemory.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/TextStream.h"
 #include "platform/framework/XMLDocument.h"
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <initializer_list>
 #include <optional>
@@ -153,11 +150,9 @@ State &state()
         LoadTranslationXML();
         LoadRulesXML();
         loading = nullptr;
-#ifdef __GLIBC__
         // The parsed documents are gone, but in the middle of the heap, under what the
         // program made since the start-up: their pages go back to the system.
-        malloc_trim(0);
-#endif
+        fw::giveBackFreedMemory();
     }
     return rawState();
 }

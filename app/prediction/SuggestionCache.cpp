@@ -9,6 +9,7 @@
 
 #include "platform/framework/Error.h"
 #include "platform/framework/FolderItem.h"
+#include "platform/framework/FreedMemory.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "platform/framework/SystemLog.h"
 #include "prediction/PredictionEngine.h"
@@ -24,9 +25,6 @@
 #include <set>
 #include <thread>
 #include <utility>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace prediction {
 
@@ -969,12 +967,10 @@ void SuggestionCache::warmUp(Warming &w, const QString &file)
         w.reader = nullptr;
     }
     db.Close();
-#ifdef __GLIBC__
     // The reading's working memory (this connection's pages) goes back to the system rather
     // than staying with the thread's heap.
     if (!w.stop)
-        malloc_trim(0);
-#endif
+        fw::giveBackFreedMemory();
     std::lock_guard lock(w.mutex);
     w.ended = true;
 }

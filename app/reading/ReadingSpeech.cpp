@@ -14,6 +14,7 @@
 #include "mainwindow/LayoutSpeech.h"
 #include "mainwindow/ToolbarChoicesFacet.h"
 #include "platform/framework/Error.h"
+#include "platform/framework/FreedMemory.h"
 #include "platform/framework/Guard.h"
 #include "platform/framework/Scheduler.h"
 #include "platform/framework/StatusItem.h"
@@ -39,7 +40,6 @@
 #include "scanning/OcravoMod.h"
 #include "scanning/frmScreenshotReader.h"
 
-#include <malloc.h>
 #include <string_view>
 
 namespace {
@@ -654,7 +654,7 @@ void SpeakingFacet::PressStop(const QString &caller, bool command)
             ~GiveBackMemory()
             {
                 if (due)
-                    ::malloc_trim(0);
+                    fw::giveBackFreedMemory();
             }
         } giveBack { copiedPieces.held() > 0 };
         copiedPieces.clear();

@@ -2,6 +2,7 @@
 
 #include "platform/OpenedLibrary.h"
 #include "platform/framework/AtomicFile.h"
+#include "platform/framework/FreedMemory.h"
 #include "platform/framework/SpecialFolder.h"
 #include "platform/framework/SystemLog.h"
 #include "platform/framework/TextStream.h"
@@ -20,10 +21,6 @@
 
 // Only the declarations: Hunspell is opened at the first dictionary's loading.
 #include <hunspell.h>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -176,11 +173,9 @@ std::shared_ptr<const GuessIndex> sharedIndex(
                                "made from the word lists instead")
                     .arg(mappedFile, QString::fromStdString(why)));
             index = GuessIndex::build(frequencies, dictionary, latin1);
-#ifdef __GLIBC__
             // The making's working memory goes back to the system rather than staying with the
             // thread that made it.
-            malloc_trim(0);
-#endif
+            fw::giveBackFreedMemory();
         }
         making.set_value(index);
         return index;

@@ -1,12 +1,13 @@
 #include "platform/macos/X11SelectionTransfer.h"
 
+#include "platform/framework/FreedMemory.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -288,7 +289,7 @@ SelectionTransfer x11TransferSelection(const QByteArray &display, const QByteArr
             }
             // What this thread's allocations of the transfer left free goes back to the system
             // (its arena would otherwise keep the pages of the largest text it ever read).
-            ::malloc_trim(0);
+            fw::giveBackFreedMemory();
         }
         xcb_disconnect(c);
         const std::lock_guard lock(shared->mutex);
