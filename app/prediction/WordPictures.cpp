@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -59,7 +61,7 @@ QFileInfo pictureFile(
 }
 
 // The picture on a new 100 × 100 picture: centred, or stood on the bottom edge (keepColours),
-// its near-black turned light when inverted.
+// its near-black turned light when inverted. A picture larger than that is cut to it.
 QImage composed(const QImage &picture, bool inverted, bool keepColours)
 {
     QImage copy = picture.convertToFormat(QImage::Format_ARGB32);
@@ -74,17 +76,22 @@ QImage composed(const QImage &picture, bool inverted, bool keepColours)
             }
         }
     }
-    QImage out(100, 100, QImage::Format_ARGB32_Premultiplied);
+    constexpr int kSide = 100;
+    QImage out(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
-    {
-        QPainter painter(&out);
-        const double dx = 100.0 - copy.width();
-        const double dy = 100.0 - copy.height();
-        painter.drawImage(QPointF(dx / 2, keepColours ? dy : dy / 2), copy);
-    }
-    // A picture painted on keeps its paint engine (some 2 KB) as long as its pixels live: the
-    // kept one is a copy of the pixels alone.
-    return out.copy();
+    // Pixels copied row by row onto the transparent picture, as a painter draws it at a whole
+    // pixel (half a pixel rounds up) but without making one at each keystroke.
+    copy.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const int left = qRound((kSide - copy.width()) / 2.0);
+    const int top = keepColours ? kSide - copy.height() : qRound((kSide - copy.height()) / 2.0);
+    const int fromX = std::max(0, -left);
+    const int toX = std::max(0, left);
+    const int width = std::min(copy.width() - fromX, kSide - toX);
+    for (int y = std::max(0, top); width > 0 && y < std::min(kSide, top + copy.height()); ++y)
+        std::memcpy(reinterpret_cast<QRgb *>(out.scanLine(y)) + toX,
+            reinterpret_cast<const QRgb *>(copy.constScanLine(y - top)) + fromX,
+            std::size_t(width) * sizeof(QRgb));
+    return out;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 
 #include <optional>
 
@@ -133,6 +134,54 @@ TEST_F(WordPicturesTest, StoodOnTheBottomOrCentredAndLightenedInTheDarkForThePre
         fw::setDarkModeOverride(c.dark);
         facets::prediction(main()).ShowPicture(QStringLiteral("cat"), *canvas, c.keepColours);
         EXPECT_EQ(shown(), QLatin1String(c.shown));
+    }
+}
+
+TEST_F(WordPicturesTest, TheComposedPictureIsWhatAPainterDrawsAtItsPlace)
+{
+    // A picture of every colour and transparency: its edges show where it lands, its
+    // see-through pixels how it is blended.
+    auto made = [](int width, int height) {
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y,
+                    qRgba((x * 37) % 256, (y * 53) % 256, (x * y) % 256,
+                        (x + y) % 5 == 0 ? 0 : (x * 11 + y * 7) % 256));
+        return image;
+    };
+    // What the prediction and Check windows showed when a painter drew the picture.
+    auto painted = [](const QImage &picture, bool keepColours) {
+        QImage out(100, 100, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        QPainter painter(&out);
+        const double dx = 100.0 - picture.width();
+        const double dy = 100.0 - picture.height();
+        painter.drawImage(QPointF(dx / 2, keepColours ? dy : dy / 2), picture);
+        return out;
+    };
+    GlobalMod::state().appLanguage = QStringLiteral("en-GB");
+    fw::setDarkModeOverride(false);
+    const QSize sizes[] = { { 96, 96 }, { 95, 93 }, { 21, 11 }, { 1, 1 }, { 100, 100 }, { 96, 100 },
+        { 103, 98 }, { 120, 131 } };
+    for (const QSize size : sizes) {
+        for (const bool keepColours : { false, true }) {
+            SCOPED_TRACE(QStringLiteral("%1 × %2%3")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(keepColours ? ", stood on the bottom" : ", centred")
+                             .toStdString());
+            const QString word = QStringLiteral("w%1x%2").arg(size.width()).arg(size.height());
+            const QString file = folder + u'/' + word + QStringLiteral(".png");
+            ASSERT_TRUE(made(size.width(), size.height()).save(file));
+            // Read back as the program reads it, so both start from the same pixels.
+            const QImage read(file);
+            facets::prediction(main()).ShowPicture(word, *canvas, keepColours);
+            ASSERT_TRUE(canvas->Visible());
+            const QImage shownImage
+                = canvas->Backdrop().image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            EXPECT_TRUE(shownImage == painted(read, keepColours));
+        }
     }
 }
 
