@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <optional>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -164,6 +165,63 @@ QImage draw(const QFont &font, const QString &cp)
     if (cut.width() > kSide || cut.height() > kSide)
         cut = cut.scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return cut.convertToFormat(QImage::Format_ARGB32);
+}
+
+// A PNG chunk: length, type, data and the CRC of type and data.
+void appendChunk(QByteArray &png, const char (&type)[5], const QByteArray &data)
+{
+    auto appendBigEndian = [&png](quint32 value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.append(char((value >> shift) & 0xff));
+    };
+    appendBigEndian(quint32(data.size()));
+    const qsizetype typeAt = png.size();
+    png.append(type, 4);
+    png.append(data);
+    appendBigEndian(quint32(crc32(
+        0, reinterpret_cast<const Bytef *>(png.constData() + typeAt), uInt(png.size() - typeAt))));
+}
+
+// The picture as an 8-bit RGBA PNG whose rows carry no filter, stored without compression. The
+// program reads a picture the first time a keystroke shows its word: undoing the filters and
+// the compression took four fifths of that time (a keystroke may show several new pictures),
+// for a folder of 35 MB where it was 9 MB.
+bool writePicture(const QImage &image, const QString &path)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    QByteArray rows;
+    rows.reserve(qsizetype(rgba.height()) * (1 + rgba.width() * 4));
+    for (int y = 0; y < rgba.height(); ++y) {
+        rows.append(char(0));  // filter type None
+        rows.append(reinterpret_cast<const char *>(rgba.constScanLine(y)), rgba.width() * 4);
+    }
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    QByteArray packed(qsizetype(packedSize), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
+            reinterpret_cast<const Bytef *>(rows.constData()), uLong(rows.size()), Z_NO_COMPRESSION)
+        != Z_OK) {
+        std::fprintf(stderr, "cannot compress %s\n", qPrintable(path));
+        return false;
+    }
+    packed.truncate(qsizetype(packedSize));
+
+    QByteArray header;
+    for (quint32 side : { quint32(rgba.width()), quint32(rgba.height()) })
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.append(char((side >> shift) & 0xff));
+    header.append(
+        "\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, filter method 0, no interlace
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", {});
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
 }
 
 bool writeMap(const QString &path, const std::vector<std::pair<QString, QString>> &entries)
@@ -332,10 +390,8 @@ int run(const Arguments &args)
             fileOf.remove(e.cp);
             continue;
         }
-        if (!image.save(file, "PNG")) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        if (!writePicture(image, file))
             return 1;
-        }
         ++drawn;
     }
 

@@ -21,6 +21,33 @@ QByteArray annotations(const QByteArray &entries)
         + entries + "</annotations></ldml>\n";
 }
 
+// The filter type of each row of an 8-bit RGBA PNG, from its inflated picture data; empty when
+// the file is no such PNG.
+QList<int> rowFilters(const QByteArray &png, int width, int height)
+{
+    QByteArray data;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const quint32 length = quint32(quint8(png[at])) << 24 | quint32(quint8(png[at + 1])) << 16
+            | quint32(quint8(png[at + 2])) << 8 | quint32(quint8(png[at + 3]));
+        if (png.mid(at + 4, 4) == "IDAT")
+            data += png.mid(at + 8, qsizetype(length));
+        at += 12 + qsizetype(length);
+    }
+    const qsizetype stride = 1 + qsizetype(width) * 4;
+    const qsizetype size = stride * height;
+    // qUncompress takes the inflated size first, big-endian.
+    QByteArray sized(4, 0);
+    for (int i = 0; i < 4; ++i)
+        sized[i] = char((size >> (24 - 8 * i)) & 0xff);
+    const QByteArray rows = qUncompress(sized + data);
+    QList<int> out;
+    if (rows.size() != size)
+        return out;
+    for (qsizetype row = 0; row < height; ++row)
+        out.append(quint8(rows[row * stride]));
+    return out;
+}
+
 QByteArray entry(const char *cp, const char *keywords, const char *spoken)
 {
     return QByteArray("<annotation cp=\"") + cp + "\">" + keywords + "</annotation>\n"
@@ -130,6 +157,10 @@ TEST_F(MakeWordPicturesTest, PicturesFitTheComposedPictureAndShowTheEmojiInColou
             coloured += c.alpha() == 255 && c.hsvSaturation() > 60;
         }
     EXPECT_GT(coloured, dog.width() * dog.height() / 10);
+    // No row carries a filter: a keystroke that shows the word reads the picture faster.
+    QFile file(pictures + QStringLiteral("/dog.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rowFilters(file.readAll(), dog.width(), dog.height()), QList<int>(dog.height(), 0));
 }
 
 TEST_F(MakeWordPicturesTest, BadInputFailsWithoutWritingAMap)
