@@ -1250,6 +1250,56 @@ bool SuggestionCache::holdsEveryRow(fw::SQLiteDatabase &db)
     return every;
 }
 
+std::optional<std::vector<QString>> SuggestionCache::fromBeginnings(
+    const std::vector<QString> &patterns, bool alphabetical) const
+{
+    // Every row a pattern matches begins with what the pattern fixes before its first wildcard.
+    // When few rows begin so, those rows are all there is to look at: a rare pattern ("lv_fi")
+    // walked in its letter's order would otherwise be tried on every row of that letter.
+    std::vector<const Row *> matched;
+    std::ptrdiff_t looked = 0;
+    for (const QString &p : patterns) {
+        if (p.isEmpty())
+            continue;
+        qsizetype fixed = 0;
+        while (fixed < p.size() && p.at(fixed) != u'%' && p.at(fixed) != u'_')
+            ++fixed;
+        const QString head = p.left(fixed);
+        const auto held = buckets_.find(keyOf(head));
+        if (held == buckets_.end())
+            continue;
+        const Bucket &b = held->second;
+        const auto from = std::lower_bound(
+            b.byMatch.begin(), b.byMatch.end(), head, [&](Handle r, const QString &h) {
+                return headBefore(b.row(r).folded(), h);
+            });
+        const auto to
+            = std::upper_bound(from, b.byMatch.end(), head, [&](const QString &h, Handle r) {
+                  return beginningBefore(h, b.row(r).folded());
+              });
+        looked += to - from;
+        if (looked > kRangeRows)
+            return std::nullopt;
+        for (auto it = from; it != to; ++it) {
+            if (likeMatches(p, b.row(*it).folded()))
+                matched.push_back(&b.row(*it));
+        }
+    }
+    // A row two patterns match counts once.
+    std::sort(matched.begin(), matched.end());
+    matched.erase(std::unique(matched.begin(), matched.end()), matched.end());
+    const std::size_t keep = std::min(matched.size(), std::size_t(kRowsPerQuery));
+    std::partial_sort(matched.begin(), matched.begin() + std::ptrdiff_t(keep), matched.end(),
+        [&](const Row *x, const Row *y) {
+            return before(*x, *y, alphabetical);
+        });
+    std::vector<QString> texts;
+    texts.reserve(keep);
+    for (std::size_t i = 0; i < keep; ++i)
+        texts.push_back(matched[i]->text().toString());
+    return texts;
+}
+
 std::optional<std::vector<QString>> SuggestionCache::wildcardWords(
     fw::SQLiteDatabase &db, const Patterns &patterns, bool alphabetical)
 {
@@ -1269,6 +1319,10 @@ std::optional<std::vector<QString>> SuggestionCache::wildcardWords(
             everyKey = true;
         else
             keys.insert(keyOf(p));
+    }
+    if (!everyKey) {
+        if (std::optional<std::vector<QString>> few = fromBeginnings(all, alphabetical))
+            return few;
     }
     // The characters' orders walked together, best row first, until enough rows match: a
     // pattern that few rows match is looked for in every row, but not a common one.

@@ -332,6 +332,10 @@ private:
     void follow(fw::SQLiteDatabase &db);
     // Whether the rows held are every row of the table (each first character's held whole).
     bool holdsEveryRow(fw::SQLiteDatabase &db);
+    // The first rows of patterns that each fix their first character, from the rows that begin
+    // as each fixes, in the query's order; nothing when more rows than kRangeRows begin so.
+    std::optional<std::vector<QString>> fromBeginnings(
+        const std::vector<QString> &patterns, bool alphabetical) const;
     void catchUp(fw::SQLiteDatabase &db);
     // Follows db's connection, catches up with what it wrote and takes over what the warm-up
     // has read: before every look-up of the rows held.

@@ -350,8 +350,9 @@ TEST_F(PredictionEngineTest, TheKeptRowsOfShortWordsStayTheTablesAcrossEveryChan
             // Words with wildcards first: they match rows of every first letter, which are
             // held only once each letter has been asked for.
             expectTheTablesRows(*db,
-                { "_7", "s*0", "st_", "*", "_\xc3\xa5", "_S", "s", "S", "st", "sa", "t", "b",
-                    "\xc3\xa5", "\xc3\x85", "x", "z" },
+                { "_7", "s*0", "st_", "*", "_\xc3\xa5", "_S", "sa_1", "Sa*7", "st*1", "str_",
+                    "sb_9", "t_", "s", "S", "st", "sa", "t", "b", "\xc3\xa5", "\xc3\x85", "x",
+                    "z" },
                 after, rules);
             // Every first character has been asked for: each row of the table is held once,
             // none that is gone.
