@@ -971,9 +971,11 @@ std::vector<std::string_view> GuessIndex::candidates(
     std::vector<Ranked> ranked;
     for (const std::uint32_t id : found) {
         const std::string candidate = lowerAscii(text(id));
-        if (candidate == lower)
-            continue;
-        const double edits = spellingDistance(letters, codePoints(candidate));
+        // The word itself, as the list or the dictionary writes it ("London", or "sverige" of a
+        // list in lower case), is half an edit away: a common name typed in lower case comes
+        // first, a rare one ("Dogg") after the common word it misspells.
+        const double edits
+            = candidate == lower ? 0.5 : spellingDistance(letters, codePoints(candidate));
         // A word that sounds the same is nearer than one edit, whatever its spelling: a writer
         // with dyslexia spells by sound. One whose consonants sound alike, by its spelling or
         // by espeak-ng's reading, is nearly as near as one edit.

@@ -67,8 +67,9 @@ public:
 
     // Words near the (lower-case) word, best first, at most limit, as the list or the dictionary
     // writes them ("I", "London", "colour"); valid while the index lives. phonemes are the word's
-    // own as espeak-ng gives them in voice() ("" to rank by spelling alone). The word itself is
-    // left out.
+    // own as espeak-ng gives them in voice() ("" to rank by spelling alone). The word itself,
+    // as the list or the dictionary writes it, is half an edit away (its capitals may be what
+    // was misspelt: "London" for "london").
     std::vector<std::string_view> candidates(
         const std::string &word, const std::string &phonemes, std::size_t limit) const;
 

@@ -838,18 +838,21 @@ QStringList NSSpellCheckerMBS::guessesForWord(
             guesses.append(cased);
             joinedGuesses.append(joined(cased));
         };
-        // A name written in lower case ("london"): the dictionary's own capitals come first,
-        // which the index, keyed without letter case, leaves out as the typed word itself. An
-        // abbreviation in capitals ("nasa") comes after the index's first guess instead: the
-        // dictionaries hold rare ones that a common word's misspelling matches ("parc" is
+        // A name written in lower case ("london"): the index ranks the dictionary's own
+        // capitals by how common the name is ("Dogg" comes after "dog"); without an index they
+        // come first. An abbreviation in capitals ("nasa") comes after the index's first guess:
+        // the dictionaries hold rare ones that a common word's misspelling matches ("parc" is
         // "park" far more often than "PARC").
-        QString abbreviation;
+        QString abbreviation, nameForm;
         if (target == target.toLower()) {
             const QString name = target.left(1).toUpper() + target.mid(1);
-            if (name != target && dictionary->spell(name))
-                take(name);
-            else if (target.toUpper() != target && dictionary->spell(target.toUpper()))
+            if (name != target && dictionary->spell(name)) {
+                nameForm = name;
+                if (!dictionary->index)
+                    take(name);
+            } else if (target.toUpper() != target && dictionary->spell(target.toUpper())) {
                 abbreviation = target.toUpper();
+            }
         }
         const auto takeAbbreviation = [&] {
             if (!abbreviation.isEmpty() && guesses.size() < maxGuesses)
@@ -864,6 +867,10 @@ QStringList NSSpellCheckerMBS::guessesForWord(
             for (const std::string_view candidate :
                 dictionary->index->candidates(lower, phonemes, maxCandidates)) {
                 QString guess = QString::fromUtf8(candidate.data(), qsizetype(candidate.size()));
+                // The typed word as the list writes it, in lower case: its name, where the
+                // dictionary has one, at the name's rank.
+                if (!nameForm.isEmpty() && guess.compare(target, Qt::CaseInsensitive) == 0)
+                    guess = nameForm;
                 if (!dictionary->spell(guess))
                     continue;
                 // The frequency list writes some common words as it met them most, with a first

@@ -60,7 +60,9 @@ TEST_F(GuessIndexTest, TheListsFormAndCountWinOverTheDictionarysStem)
         (std::vector<std::string> { "house", "horse", "hou/se" }));
     EXPECT_EQ(index->candidates("hose", {}, 1).size(), 1U) << "at most the limit";
     const std::vector<std::string> others = texts(index->candidates("House", {}, 10));
-    EXPECT_EQ(placeOf(others, "house"), -1) << "the word itself is left out";
+    // The word itself as the list writes it, half an edit away: its letter case may be what
+    // was misspelt.
+    EXPECT_EQ(placeOf(others, "house"), 0);
     EXPECT_GE(placeOf(others, "mouse"), 0);
     EXPECT_GE(placeOf(others, "hou/se"), 0);
 }

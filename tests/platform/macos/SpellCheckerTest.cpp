@@ -558,7 +558,9 @@ TEST_F(SpellCheckerTest, ANameInLowerCaseOrAWordWithoutItsApostropheComesFirst)
         { "en_GB", "wasnt", "wasn't" }, { "en_GB", "dont", "don't" },
         { "en_GB", "doesnt", "doesn't" },
         // A rare abbreviation in capitals does not come before the common word.
-        { "en_GB", "parc", "park" } };
+        { "en_GB", "parc", "park" },
+        // Nor does a rare name the misspelling of a common word spells.
+        { "en_GB", "dogg", "dog" } };
     for (const auto &c : cases) {
         auto spell = checker(QString::fromUtf8(c.language));
         const QString word = QString::fromUtf8(c.typed);
