@@ -683,6 +683,20 @@ SuggestionCache::Handle SuggestionCache::readRow(RowStore &store, sqlite3_stmt *
         prediction::folded(matchText), sqlite3_column_double(r, 3));
 }
 
+std::pair<std::vector<SuggestionCache::Handle>::const_iterator,
+    std::vector<SuggestionCache::Handle>::const_iterator>
+SuggestionCache::Bucket::beginningRange(const QString &head) const
+{
+    const auto from
+        = std::lower_bound(byMatch.begin(), byMatch.end(), head, [&](Handle r, const QString &h) {
+              return headBefore(row(r).folded(), h);
+          });
+    const auto to = std::upper_bound(from, byMatch.end(), head, [&](const QString &h, Handle r) {
+        return beginningBefore(h, row(r).folded());
+    });
+    return { from, to };
+}
+
 std::optional<SuggestionCache::Handle> SuggestionCache::Bucket::find(std::int64_t rowid) const
 {
     const auto it
@@ -1184,14 +1198,7 @@ std::optional<std::vector<QString>> SuggestionCache::words(
             continue;
         }
         const QString head = folded(beginning);
-        const auto from = std::lower_bound(
-            b.byMatch.begin(), b.byMatch.end(), head, [&](Handle r, const QString &h) {
-                return headBefore(b.row(r).folded(), h);
-            });
-        const auto to
-            = std::upper_bound(from, b.byMatch.end(), head, [&](const QString &h, Handle r) {
-                  return beginningBefore(h, b.row(r).folded());
-              });
+        const auto [from, to] = b.beginningRange(head);
         if (to - from <= kRangeRows) {
             // Few rows begin so: all of them, in the query's order.
             std::vector<const Row *> range;
@@ -1269,14 +1276,7 @@ std::optional<std::vector<QString>> SuggestionCache::fromBeginnings(
         if (held == buckets_.end())
             continue;
         const Bucket &b = held->second;
-        const auto from = std::lower_bound(
-            b.byMatch.begin(), b.byMatch.end(), head, [&](Handle r, const QString &h) {
-                return headBefore(b.row(r).folded(), h);
-            });
-        const auto to
-            = std::upper_bound(from, b.byMatch.end(), head, [&](const QString &h, Handle r) {
-                  return beginningBefore(h, b.row(r).folded());
-              });
+        const auto [from, to] = b.beginningRange(head);
         looked += to - from;
         if (looked > kRangeRows)
             return std::nullopt;

@@ -319,6 +319,9 @@ private:
         bool alphabeticalRead = false;  // of a bucket not whole: its alphabetical order's
 
         const Row &row(Handle h) const { return store.at(h); }
+        // The rows of byMatch whose folded match text begins with head (folded).
+        std::pair<std::vector<Handle>::const_iterator, std::vector<Handle>::const_iterator>
+        beginningRange(const QString &head) const;
         // The row with the id, if held.
         std::optional<Handle> find(std::int64_t rowid) const;
         // Holds a row not held yet in byId.
