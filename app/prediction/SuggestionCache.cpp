@@ -418,8 +418,9 @@ void SuggestionCache::insert(Bucket &b, const Row &row)
                              return matchBefore(b.row(x), b.row(y));
                          }),
         h);
-    for (const bool alphabetical : { false, true })
-        insertInOrder(b, h, alphabetical);
+    insertInOrder(b, h, false);
+    if (b.alphabeticalRead)
+        insertInOrder(b, h, true);
     b.putId(h);
 }
 
@@ -755,7 +756,6 @@ void SuggestionCache::Bucket::eraseId(std::int64_t rowid)
 void SuggestionCache::fill(Bucket &b, std::vector<Handle> rows)
 {
     b.byLikelihood = rows;
-    b.alphabetical = rows;
     b.byMatch = rows;
     std::sort(b.byMatch.begin(), b.byMatch.end(), [&](Handle x, Handle y) {
         return matchBefore(b.row(x), b.row(y));
@@ -763,10 +763,22 @@ void SuggestionCache::fill(Bucket &b, std::vector<Handle> rows)
     std::sort(b.byLikelihood.begin(), b.byLikelihood.end(), [&](Handle x, Handle y) {
         return before(b.row(x), b.row(y), false);
     });
+    // The alphabetical order is made when a query first asks for it: by default words are
+    // listed by likelihood, and the order takes 4 bytes a row (0.65 MB of the Swedish rows).
+    b.alphabetical.clear();
+    b.alphabeticalRead = false;
+    b.addIds(std::move(rows));
+}
+
+void SuggestionCache::holdAlphabetical(Bucket &b)
+{
+    if (b.alphabeticalRead || !b.whole)
+        return;
+    b.alphabetical = b.byLikelihood;
     std::sort(b.alphabetical.begin(), b.alphabetical.end(), [&](Handle x, Handle y) {
         return before(b.row(x), b.row(y), true);
     });
-    b.addIds(std::move(rows));
+    b.alphabeticalRead = true;
 }
 
 SuggestionCache::Bucket &SuggestionCache::bucket(fw::SQLiteDatabase &db, char16_t key)
@@ -1172,8 +1184,12 @@ std::optional<std::vector<QString>> SuggestionCache::words(
     std::vector<const Bucket *> buckets;
     for (const QString &beginning : beginnings) {
         Bucket &b = bucket(db, keyOf(beginning));
-        if (!b.whole && alphabetical && !b.alphabeticalRead)
-            readFirstRows(db, b, keyOf(beginning), true);
+        if (alphabetical && !b.alphabeticalRead) {
+            if (b.whole)
+                holdAlphabetical(b);
+            else
+                readFirstRows(db, b, keyOf(beginning), true);
+        }
         buckets.push_back(&b);
     }
     // The best rows of each beginning; together they hold the best of all.
@@ -1334,7 +1350,9 @@ std::optional<std::vector<QString>> SuggestionCache::wildcardWords(
         const Row &row() const { return bucket->row(*at); }
     };
     std::vector<Cursor> cursors;
-    for (const auto &[key, b] : buckets_) {
+    for (auto &[key, b] : buckets_) {
+        if (alphabetical && (everyKey || keys.count(key)))
+            holdAlphabetical(b);
         const Order &order = alphabetical ? b.alphabetical : b.byLikelihood;
         if ((everyKey || keys.count(key)) && !order.empty())
             cursors.push_back({ &b, order.begin(), order.end() });

@@ -316,7 +316,9 @@ private:
         std::vector<Handle> alphabetical;
         std::vector<Handle> byMatch;  // by folded match text, then row id; whole only
         bool whole = true;  // every row of the character, else the first of each order
-        bool alphabeticalRead = false;  // of a bucket not whole: its alphabetical order's
+        // Whether the alphabetical order is held: a whole bucket's is made, one not whole has
+        // its first rows in that order read, when a query first asks for it.
+        bool alphabeticalRead = false;
 
         const Row &row(Handle h) const { return store.at(h); }
         // The rows of byMatch whose folded match text begins with head (folded).
@@ -377,6 +379,8 @@ private:
     static Handle readRow(RowStore &store, sqlite3_stmt *r);
     // Fills bucket with rows of its store, in both orders.
     static void fill(Bucket &bucket, std::vector<Handle> rows);
+    // Makes a whole bucket's alphabetical order, unless it is held.
+    static void holdAlphabetical(Bucket &bucket);
     static char16_t keyOf(RowText matchText);
     static bool before(const Row &a, const Row &b, bool alphabetical);
     static bool matchBefore(const Row &a, const Row &b);
