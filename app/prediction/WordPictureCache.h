@@ -78,9 +78,10 @@ struct PictureFileIdentity
 class WordPictureCache
 {
 public:
-    // Composed pictures (100 × 100, 40 KB each): a few pages' worth of suggestions and the Check
-    // window's.
-    static constexpr std::size_t kPictures = 64;
+    // Composed pictures (100 × 100, 40 KB each): the pages of the last few keys and the Check
+    // window's. One read again takes about a tenth of a millisecond (the shipped pictures are
+    // stored uncompressed), so a few pages' worth are not worth their 2 MB.
+    static constexpr std::size_t kPictures = 16;
 
     // Empties the store unless it was filled for this map generation and picture folder.
     void follow(std::uint64_t mapGeneration, const QString &folder);
