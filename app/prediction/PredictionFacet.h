@@ -146,6 +146,9 @@ private:
     void warmUpLater(std::int64_t delayMs, int step, const QString &from = {});
     // Runs the corrective look-ups once, so that their statements are made before a key.
     void warmCorrectiveLookups();
+    // Whether the words are listed alphabetically ("List words alphabetically" shown and
+    // chosen), else by likelihood.
+    bool listedAlphabetically() const;
     WarmUp warmUp_ = WarmUp::NotStarted;
     // The dictionaries and the spelling database the warm-up was for.
     std::weak_ptr<fw::SQLiteDatabase> warmedChosen_, warmedBasic_, warmedSpelling_;

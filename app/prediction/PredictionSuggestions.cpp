@@ -38,6 +38,13 @@ bool PredictionFacet::dictionariesOpen(const char *tag, bool &includeBasic)
     return open(links.predictionDictionaries.predictDBSubject);
 }
 
+bool PredictionFacet::listedAlphabetically() const
+{
+    return links.predictControls.optListWords.Count() > 0
+        && links.predictControls.optListWords(0).Visible()
+        && links.predictControls.optListWords(0).Value();
+}
+
 void PredictionFacet::RefreshPredictWindow(const QString &word)
 {
     refreshAfterCompletion = false;
@@ -78,9 +85,7 @@ void PredictionFacet::RefreshPredictWindow(const QString &word)
         }
         prediction::SuggestionOptions options;
         options.leaveOutIgnored = leaveOutIgnored;
-        options.alphabetical = links.predictControls.optListWords.Count() > 0
-            && links.predictControls.optListWords(0).Visible()
-            && links.predictControls.optListWords(0).Value();
+        options.alphabetical = listedAlphabetically();
         options.includeBasic = includeBasic;
         const prediction::SuggestOutcome outcome = prediction::Suggest(
             links.predictionDictionaries.predictDBSubject.get(),

@@ -2,7 +2,8 @@
 // first time is done once the start-up is over, in the quiet moments before the first key, a
 // step a turn of the event loop so that none holds the main thread for long. The window's first
 // painting is done into a picture of its own, the corrective look-ups' statements are made, and
-// the next words of each first letter's best word are read into the dictionary's own cache.
+// the next words of each first letter's best word are read into the dictionary's own cache
+// (with the letter's rows in alphabetical order, when the words are listed so).
 #include "core/GlobalMod.h"
 #include "core/LaunchFacet.h"
 #include "mainwindow/SettingsLoadingFacet.h"
@@ -124,10 +125,14 @@ void PredictionFacet::warmUpStep(int step, const QString &from)
                 return;
             const QChar c = first->at(0);
             if (prediction::SuggestionCache::beginsRowsOfItsOwn(c)) {
-                const std::vector<QString> best = prediction::MatchingWords(
-                    db, prediction::Patterns { QString(c) + u'%', {} }, false);
+                const prediction::Patterns letter { QString(c) + u'%', {} };
+                const std::vector<QString> best = prediction::MatchingWords(db, letter, false);
                 if (!best.empty())
                     prediction::NextWords(db, best.front().toLower());
+                // Words listed alphabetically: the letter's rows in that order are made now,
+                // not at its first key (a few milliseconds for a letter of 20,000 rows).
+                if (listedAlphabetically())
+                    prediction::MatchingWords(db, letter, true);
             }
             const QString after = prediction::SuggestionCache::pastBeginning(c);
             if (after > from) {

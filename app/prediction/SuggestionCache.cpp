@@ -262,6 +262,13 @@ std::size_t SuggestionCache::rowsHeld() const
     return rows;
 }
 
+std::size_t SuggestionCache::heldAlphabetically() const
+{
+    return std::size_t(std::count_if(buckets_.begin(), buckets_.end(), [](const auto &held) {
+        return held.second.alphabeticalRead;
+    }));
+}
+
 SuggestionCache::Space SuggestionCache::space() const
 {
     Space space;

@@ -162,6 +162,8 @@ public:
     // included), and how many rows; for the tests.
     std::size_t held() const;
     std::size_t rowsHeld() const;
+    // How many first characters' rows are held in alphabetical order as well; for the tests.
+    std::size_t heldAlphabetically() const;
     // The bytes of the blocks the rows held take, and of those the removed rows' space not
     // given back yet; for the tests.
     struct Space

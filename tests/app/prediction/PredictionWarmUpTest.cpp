@@ -5,6 +5,7 @@
 // its own.
 #include "app/prediction/PredictionDictionaryFixture.h"
 #include "core/LaunchFacet.h"
+#include "mainwindow/LayoutPredict.h"
 #include "mainwindow/SettingsLoadingFacet.h"
 #include "platform/framework/SQLiteDatabase.h"
 #include "prediction/PredictionDictionariesFacet.h"
@@ -115,6 +116,8 @@ TEST_F(PredictionWarmUpTest, ItRunsOnceTheStartUpIsOverOnceForTheDictionariesOpe
     // any other.
     EXPECT_EQ(prediction::SuggestionCache::of(*chosen()).held(), 3U);
     EXPECT_EQ(prediction::SuggestionCache::of(*basic()).held(), 2U);
+    // Words listed by likelihood: no letter's alphabetical order is made.
+    EXPECT_EQ(prediction::SuggestionCache::of(*chosen()).heldAlphabetically(), 0U);
 
     // Switched off and on again: nothing is done twice.
     p.PressPrediction(false);
@@ -123,6 +126,19 @@ TEST_F(PredictionWarmUpTest, ItRunsOnceTheStartUpIsOverOnceForTheDictionariesOpe
     clock().advance(10'000);
     EXPECT_EQ(runsOf(*spelling_, kHomophones), 1);
     EXPECT_EQ(runsOf(*chosen(), kNextWords), 3);
+    EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
+}
+
+TEST_F(PredictionWarmUpTest, WordsListedAlphabeticallyHaveEachLettersOrderMadeAhead)
+{
+    startUp(true);
+    LayoutPredictControls &c = facets::predictControls(main());
+    ASSERT_GT(c.optListWords.Count(), 1);
+    c.optListWords(0).setVisible(true);
+    c.optListWords(0).setValue(true);
+    ASSERT_TRUE(warmedUp());
+    EXPECT_EQ(prediction::SuggestionCache::of(*chosen()).heldAlphabetically(), 3U);
+    EXPECT_EQ(prediction::SuggestionCache::of(*basic()).heldAlphabetically(), 2U);
     EXPECT_TRUE(log().failures().isEmpty()) << log().failures().join('\n').toStdString();
 }
 
