@@ -839,57 +839,63 @@ QStringList NSSpellCheckerMBS::guessesForWord(
             joinedGuesses.append(joined(cased));
         };
         // A name written in lower case ("london"): the index ranks the dictionary's own
-        // capitals by how common the name is ("Dogg" comes after "dog"); without an index they
-        // come first. An abbreviation in capitals ("nasa") comes after the index's first guess:
-        // the dictionaries hold rare ones that a common word's misspelling matches ("parc" is
-        // "park" far more often than "PARC").
+        // capitals by how common the name is ("Dogg" comes after "dog"); a form of it the index
+        // does not hold ("dickensians"), or any without an index, comes first. An abbreviation
+        // in capitals ("nasa") comes after the index's first guess: the dictionaries hold rare
+        // ones that a common word's misspelling matches ("parc" is "park" far more often than
+        // "PARC").
         QString abbreviation, nameForm;
         if (target == target.toLower()) {
             const QString name = target.left(1).toUpper() + target.mid(1);
-            if (name != target && dictionary->spell(name)) {
+            if (name != target && dictionary->spell(name))
                 nameForm = name;
-                if (!dictionary->index)
-                    take(name);
-            } else if (target.toUpper() != target && dictionary->spell(target.toUpper())) {
+            else if (target.toUpper() != target && dictionary->spell(target.toUpper()))
                 abbreviation = target.toUpper();
-            }
         }
         const auto takeAbbreviation = [&] {
             if (!abbreviation.isEmpty() && guesses.size() < maxGuesses)
                 take(abbreviation);
             abbreviation.clear();
         };
+        std::vector<std::string_view> candidates;
         if (dictionary->index) {
             const std::string lower = target.toLower().toStdString();
             const std::string &voice = dictionary->index->voice();
             const std::string phonemes
                 = voice.empty() ? std::string() : espeaksynth::phonemes(lower, voice);
-            for (const std::string_view candidate :
-                dictionary->index->candidates(lower, phonemes, maxCandidates)) {
-                QString guess = QString::fromUtf8(candidate.data(), qsizetype(candidate.size()));
-                // The typed word as the list writes it, in lower case: its name, where the
-                // dictionary has one, at the name's rank.
-                if (!nameForm.isEmpty() && guess.compare(target, Qt::CaseInsensitive) == 0)
-                    guess = nameForm;
-                if (!dictionary->spell(guess))
-                    continue;
-                // The frequency list writes some common words as it met them most, with a first
-                // capital ("Professor"): where the dictionary takes the word in lower case, that
-                // is the guess, re-cased as the misspelling is.
-                if (guess.size() > 1 && guess[0].isUpper()
-                    && guess.mid(1) == guess.mid(1).toLower()) {
-                    const QString lowered = guess.toLower();
-                    if (dictionary->spell(lowered))
-                        guess = lowered;
-                }
-                take(guess);
-                takeAbbreviation();
-                if (guesses.size() >= maxGuesses)
-                    break;
-            }
-            // A Check asks for many words' guesses, each reading other pages of the index.
-            dictionary->index->release();
+            candidates = dictionary->index->candidates(lower, phonemes, maxCandidates);
         }
+        const auto isTyped = [&](std::string_view candidate) {
+            return QString::fromUtf8(candidate.data(), qsizetype(candidate.size()))
+                       .compare(target, Qt::CaseInsensitive)
+                == 0;
+        };
+        if (!nameForm.isEmpty() && std::none_of(candidates.begin(), candidates.end(), isTyped))
+            take(nameForm);
+        for (const std::string_view candidate : candidates) {
+            // The typed word as the list writes it, in lower case: its name, where the
+            // dictionary has one, at the name's rank.
+            QString guess = !nameForm.isEmpty() && isTyped(candidate)
+                ? nameForm
+                : QString::fromUtf8(candidate.data(), qsizetype(candidate.size()));
+            if (!dictionary->spell(guess))
+                continue;
+            // The frequency list writes some common words as it met them most, with a first
+            // capital ("Professor"): where the dictionary takes the word in lower case, that
+            // is the guess, re-cased as the misspelling is.
+            if (guess.size() > 1 && guess[0].isUpper() && guess.mid(1) == guess.mid(1).toLower()) {
+                const QString lowered = guess.toLower();
+                if (dictionary->spell(lowered))
+                    guess = lowered;
+            }
+            take(guess);
+            takeAbbreviation();
+            if (guesses.size() >= maxGuesses)
+                break;
+        }
+        // A Check asks for many words' guesses, each reading other pages of the index.
+        if (dictionary->index)
+            dictionary->index->release();
         takeAbbreviation();
         if (guesses.isEmpty()) {
             if (faultHook() && faultHook()(dictionary->name))

@@ -553,7 +553,9 @@ TEST_F(SpellCheckerTest, ANameInLowerCaseOrAWordWithoutItsApostropheComesFirst)
         const char *typed;
         const char *intended;
     } cases[] = { { "en_GB", "london", "London" }, { "en_GB", "monday", "Monday" },
-        { "en_GB", "english", "English" }, { "sv", "sverige", "Sverige" },
+        // A name's form that the index does not hold (a stem's plural).
+        { "en_GB", "dickensians", "Dickensians" }, { "en_GB", "english", "English" },
+        { "sv", "sverige", "Sverige" },
         // An apostrophe left out.
         { "en_GB", "wasnt", "wasn't" }, { "en_GB", "dont", "don't" },
         { "en_GB", "doesnt", "doesn't" },
