@@ -27,16 +27,6 @@ std::optional<QString> applied(const MapItem &rule, const QString &t)
     return rule.mapsTo + QStringView(t).mid(n);
 }
 
-// How many characters a pattern fixes before its first wildcard.
-qsizetype fixedLength(const QString &pattern)
-{
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        if (pattern.at(i) == u'%' || pattern.at(i) == u'_')
-            return i;
-    }
-    return pattern.size();
-}
-
 // A pattern that fixes fewer characters matches thousands of rows.
 constexpr qsizetype kBroadPattern = 3;
 
@@ -66,6 +56,15 @@ QString SuggestionQuery(std::size_t patterns, bool alphabetical, bool broad, con
         .arg(kRowsPerQuery)
         .arg(kRowsPerQuery - 1)
         .arg(columns);
+}
+
+qsizetype FixedLength(const QString &pattern)
+{
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern.at(i) == u'%' || pattern.at(i) == u'_')
+            return i;
+    }
+    return pattern.size();
 }
 
 Patterns LikePatterns(const QString &typed, const std::vector<MapItem> &rules)
@@ -140,9 +139,9 @@ std::vector<QString> MatchingWords(
         values.emplace_back(p);
     std::vector<QString> rows;
     rows.reserve(kRowsPerQuery);
-    bool broad = fixedLength(patterns.main) < kBroadPattern;
+    bool broad = FixedLength(patterns.main) < kBroadPattern;
     for (const QString &p : patterns.alternatives)
-        broad = broad || fixedLength(p) < kBroadPattern;
+        broad = broad || FixedLength(p) < kBroadPattern;
     db.SelectEach(SuggestionQuery(values.size(), alphabetical, broad, QStringLiteral("text")),
         values, [&](sqlite3_stmt *row) {
             rows.push_back(fw::SQLiteDatabase::TextColumn(row, 0));

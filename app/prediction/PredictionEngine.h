@@ -39,6 +39,8 @@ struct Patterns
 // keep only the first. The main pattern is in lower case; the alternatives are as typed but
 // for the rule's replacement.
 Patterns LikePatterns(const QString &typed, const std::vector<MapItem> &rules);
+// How many characters a pattern fixes before its first wildcard ("%" or "_").
+qsizetype FixedLength(const QString &pattern);
 
 // The letter-case class of a word, as the main window's GetCaseTypeFromWord gives it.
 CaseType CaseTypeOf(const QString &word);

@@ -1291,10 +1291,7 @@ std::optional<std::vector<QString>> SuggestionCache::fromBeginnings(
     for (const QString &p : patterns) {
         if (p.isEmpty())
             continue;
-        qsizetype fixed = 0;
-        while (fixed < p.size() && p.at(fixed) != u'%' && p.at(fixed) != u'_')
-            ++fixed;
-        const QString head = p.left(fixed);
+        const QString head = p.left(FixedLength(p));
         const auto held = buckets_.find(keyOf(head));
         if (held == buckets_.end())
             continue;

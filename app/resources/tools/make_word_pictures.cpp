@@ -167,25 +167,29 @@ QImage draw(const QFont &font, const QString &cp)
     return cut.convertToFormat(QImage::Format_ARGB32);
 }
 
+// PNG's numbers are 32 bits, most significant byte first.
+void appendBigEndian(QByteArray &bytes, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(char((value >> shift) & 0xff));
+}
+
 // A PNG chunk: length, type, data and the CRC of type and data.
 void appendChunk(QByteArray &png, const char (&type)[5], const QByteArray &data)
 {
-    auto appendBigEndian = [&png](quint32 value) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            png.append(char((value >> shift) & 0xff));
-    };
-    appendBigEndian(quint32(data.size()));
+    appendBigEndian(png, quint32(data.size()));
     const qsizetype typeAt = png.size();
     png.append(type, 4);
     png.append(data);
-    appendBigEndian(quint32(crc32(
-        0, reinterpret_cast<const Bytef *>(png.constData() + typeAt), uInt(png.size() - typeAt))));
+    appendBigEndian(png,
+        quint32(crc32(0, reinterpret_cast<const Bytef *>(png.constData() + typeAt),
+            uInt(png.size() - typeAt))));
 }
 
 // The picture as an 8-bit RGBA PNG whose rows carry no filter, stored without compression. The
 // program reads a picture the first time a keystroke shows its word: undoing the filters and
 // the compression took four fifths of that time (a keystroke may show several new pictures),
-// for a folder of 35 MB where it was 9 MB.
+// for a folder of 32 MB where it was 9 MB.
 bool writePicture(const QImage &image, const QString &path)
 {
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
@@ -206,9 +210,8 @@ bool writePicture(const QImage &image, const QString &path)
     packed.truncate(qsizetype(packedSize));
 
     QByteArray header;
-    for (quint32 side : { quint32(rgba.width()), quint32(rgba.height()) })
-        for (int shift = 24; shift >= 0; shift -= 8)
-            header.append(char((side >> shift) & 0xff));
+    appendBigEndian(header, quint32(rgba.width()));
+    appendBigEndian(header, quint32(rgba.height()));
     header.append(
         "\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, filter method 0, no interlace
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
